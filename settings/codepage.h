@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace ivr {
+
+// The Windows ANSI code pages that settings and language files are stored in.
+enum class CodePage { Gbk = 936, Big5 = 950, Western = 1252 };
+
+// 936 for Simplified Chinese (1), 950 for Traditional Chinese (2), 1252 otherwise.
+CodePage codePageForLanguage(int languageIndex);
+std::optional<CodePage> codePageFromNumber(int number);
+
+QString decodeText(QByteArrayView bytes, CodePage codePage);
+QByteArray encodeText(QStringView text, CodePage codePage);
+
+// The longest prefix of at most maxBytes bytes that does not split a double-byte character.
+QByteArray cutToBytes(QByteArrayView bytes, qsizetype maxBytes, CodePage codePage);
+
+} // namespace ivr

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "settings/installation.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ivr {
+
+// LanguageIndex for a Windows locale identifier: 1 for 2052, 4 and 4100; 2 for 1028 and 3076;
+// 0 for any other.
+int DetectLanguage(int localeId);
+
+// The locale identifier of a POSIX locale name such as "zh_CN.UTF-8" (1033 when unknown).
+int localeIdForName(QStringView localeName);
+
+// The locale identifier of this process: LC_ALL, else LC_MESSAGES, else LANG.
+int systemLocaleId();
+
+// "english.lng", "chinese.lng" or "big5.lng" by LanguageIndex.
+QString languageFileName(int languageIndex);
+
+// The language text of [section] for the first keyLength characters of key; "" when missing.
+QString LoadText(const Installation& installation, QStringView section, QStringView key,
+                 int keyLength = 4);
+
+// The text key under which a control's caption is replaced when a window is localised,
+// or nothing when the caption stays (empty, "-", or a leading number of 0).
+std::optional<QString> localizedCaptionKey(const QString& caption);
+
+// The path with exactly one trailing separator added when it has none.
+QString withTrailingSeparator(const QString& path);
+
+} // namespace ivr

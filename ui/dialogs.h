@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace ivr {
+
+// Every modal box and picker the windows show goes through this seam, so that tests can
+// answer them. The application uses the Qt implementation; tests install a scripted one.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Critical };
+
+    virtual ~Dialogs() = default;
+
+    // A message box with one OK button.
+    virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
+    // An input box; nothing when cancelled.
+    virtual std::optional<QString> inputText(QWidget* parent, const QString& prompt,
+                                             const QString& title,
+                                             const QString& defaultText) = 0;
+    // An open-file dialog; the chosen full path, or nothing when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
+                                            const QString& filter) = 0;
+    // A folder picker; the chosen full path, or "" when cancelled.
+    virtual QString pickFolder(QWidget* parent, const QString& startFolder) = 0;
+    // Shows a window-modal dialog and returns its exec() result.
+    virtual int exec(class QDialog* dialog) = 0;
+
+    // The seam in use; the Qt dialogs unless a test installed its own.
+    static Dialogs& current();
+    static void install(Dialogs* dialogs); // nullptr restores the Qt dialogs
+};
+
+} // namespace ivr
