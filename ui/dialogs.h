@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace ivr {
@@ -13,7 +13,12 @@ namespace ivr {
 class Dialogs
 {
 public:
-    enum class Icon { None, Information, Critical };
+    enum class Icon
+    {
+        None,
+        Information,
+        Critical
+    };
 
     virtual ~Dialogs() = default;
 
@@ -21,15 +26,14 @@ public:
     virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
     // An input box; nothing when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& prompt,
-                                             const QString& title,
-                                             const QString& defaultText) = 0;
+                                             const QString& title, const QString& defaultText) = 0;
     // An open-file dialog; the chosen full path, or nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                             const QString& filter) = 0;
     // A folder picker; the chosen full path, or "" when cancelled.
     virtual QString pickFolder(QWidget* parent, const QString& startFolder) = 0;
     // Shows a window-modal dialog and returns its exec() result.
-    virtual int exec(class QDialog* dialog) = 0;
+    virtual int exec(QDialog* dialog) = 0;
 
     // The seam in use; the Qt dialogs unless a test installed its own.
     static Dialogs& current();

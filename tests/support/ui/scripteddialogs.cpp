@@ -1,0 +1,138 @@
+#include "support/ui/scripteddialogs.h"
+
+#include <QDialog>
+
+namespace ivr::test {
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    Dialogs::install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::install(nullptr);
+}
+
+void ScriptedDialogs::answerInput(std::optional<QString> text)
+{
+    m_inputAnswers.push_back(std::move(text));
+}
+
+void ScriptedDialogs::answerOpenFile(std::optional<QString> path)
+{
+    m_openFileAnswers.push_back(std::move(path));
+}
+
+void ScriptedDialogs::answerPickFolder(QString path)
+{
+    m_pickFolderAnswers.push_back(std::move(path));
+}
+
+void ScriptedDialogs::answerDialog(DialogHandler handler)
+{
+    m_dialogHandlers.push_back(std::move(handler));
+}
+
+QList<ScriptedDialogs::Shown> ScriptedDialogs::messages() const
+{
+    QList<Shown> result;
+    for (const Shown& entry : m_shown) {
+        if (entry.kind == Kind::Message)
+            result.append(entry);
+    }
+    return result;
+}
+
+QList<ScriptedDialogs::Shown> ScriptedDialogs::unanswered() const
+{
+    QList<Shown> result;
+    for (const Shown& entry : m_shown) {
+        if (!entry.answered)
+            result.append(entry);
+    }
+    return result;
+}
+
+int ScriptedDialogs::pendingAnswers() const
+{
+    return int(m_inputAnswers.size() + m_openFileAnswers.size() + m_pickFolderAnswers.size() +
+               m_dialogHandlers.size());
+}
+
+void ScriptedDialogs::message(QWidget*, const QString& text, const QString& title, Icon icon)
+{
+    Shown entry;
+    entry.kind = Kind::Message;
+    entry.text = text;
+    entry.title = title;
+    entry.icon = icon;
+    m_shown.append(entry);
+}
+
+namespace {
+
+// Takes the next queued answer; a default-made answer (a cancel) when none is queued.
+template <typename Answer> Answer takeAnswer(std::deque<Answer>& queue, bool& answered)
+{
+    answered = !queue.empty();
+    Answer answer{};
+    if (answered) {
+        answer = queue.front();
+        queue.pop_front();
+    }
+    return answer;
+}
+
+} // namespace
+
+std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& prompt,
+                                                  const QString& title, const QString& defaultText)
+{
+    Shown entry;
+    entry.kind = Kind::Input;
+    entry.text = prompt;
+    entry.title = title;
+    entry.defaultText = defaultText;
+    const std::optional<QString> answer = takeAnswer(m_inputAnswers, entry.answered);
+    m_shown.append(entry);
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::openFile(QWidget*, const QString& startFolder,
+                                                 const QString& filter)
+{
+    Shown entry;
+    entry.kind = Kind::OpenFile;
+    entry.startFolder = startFolder;
+    entry.filter = filter;
+    const std::optional<QString> answer = takeAnswer(m_openFileAnswers, entry.answered);
+    m_shown.append(entry);
+    return answer;
+}
+
+QString ScriptedDialogs::pickFolder(QWidget*, const QString& startFolder)
+{
+    Shown entry;
+    entry.kind = Kind::PickFolder;
+    entry.startFolder = startFolder;
+    QString answer = takeAnswer(m_pickFolderAnswers, entry.answered);
+    m_shown.append(entry);
+    return answer;
+}
+
+int ScriptedDialogs::exec(QDialog* dialog)
+{
+    Shown entry;
+    entry.kind = Kind::Dialog;
+    entry.text = dialog->objectName();
+    entry.title = dialog->windowTitle();
+    DialogHandler handler = takeAnswer(m_dialogHandlers, entry.answered);
+    m_shown.append(entry);
+    dialog->setResult(QDialog::Rejected);
+    if (handler)
+        handler(*dialog);
+    return dialog->result();
+}
+
+} // namespace ivr::test
