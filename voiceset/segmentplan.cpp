@@ -1,0 +1,181 @@
+#include "voiceset/segmentplan.h"
+
+#include "settings/conversions.h"
+#include "settings/language.h"
+#include "voiceset/outputfolderguard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+// The names each segment is copied to, in writing order.
+const std::array<std::vector<QString>, SegmentCount>& segmentFileNames()
+{
+    static const std::array<std::vector<QString>, SegmentCount> names{{
+        {u"A%%%%G%%.mp3"_s},
+        {u"B%%%%G%%.mp3"_s},
+        {u"C%%%%G%%.mp3"_s},
+        {u"W03%%0%%.mp3"_s, u"W04%%0%%.mp3"_s},
+        {u"W01%%0%%.mp3"_s, u"W02%%0%%.mp3"_s},
+        {u"W00%%111.mp3"_s},
+        {u"X10%%%%%.mp3"_s},
+    }};
+    return names;
+}
+
+QChar sectionLetter(int section)
+{
+    return QChar(u'A' + section);
+}
+
+QString segmentCaption(const Installation& installation, int s)
+{
+    const QString caption = LoadText(installation, u"frmMainMode1", QString::number(1001 + s));
+    return caption.isEmpty() ? u"segment %1"_s.arg(s) : u"\"%1\""_s.arg(caption);
+}
+
+QString keyCaption(const Installation& installation, int k)
+{
+    return u"key %1 of %2"_s.arg(k % KeysPerSection)
+        .arg(segmentCaption(installation, k / KeysPerSection));
+}
+
+// The prompt in the ogm source folder. The exchange's users name files without regard to case,
+// so a name that differs only in case from exactly one file finds that file.
+QString promptPath(const QString& folder, const QString& name)
+{
+    const QString exact = folder + u'/' + name;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList matches =
+        QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList sameName;
+    for (const QString& match : matches) {
+        if (match.compare(name, Qt::CaseInsensitive) == 0)
+            sameName << match;
+    }
+    return sameName.size() == 1 ? folder + u'/' + sameName.first() : exact;
+}
+
+bool isPlainFileName(const QString& name)
+{
+    return !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s && name != u".."_s;
+}
+
+void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
+                       const SegmentConfig& config, int s)
+{
+    const SegmentState& segment = config.segment(s);
+    const QString name = segment.ticked ? segment.fileName.trimmed() : QString();
+    if (name.isEmpty()) {
+        if (s == 0)
+            plan.entries << emptyEntry(VoiceSetEntry::Kind::Segment, segmentFileNames()[0].front());
+        return;
+    }
+    const QString folder = installation.ogmSourceFolder();
+    for (const QString& fileName : segmentFileNames()[s]) {
+        if (!isPlainFileName(name)) {
+            VoiceSetEntry entry = emptyEntry(VoiceSetEntry::Kind::Segment, fileName);
+            entry.content = VoiceSetEntry::Content::Copy;
+            entry.problem =
+                u"The prompt \"%1\" of %2 is not a file name in the folder \"%3\"."_s.arg(
+                    name, segmentCaption(installation, s), folder);
+            plan.entries << entry;
+            continue;
+        }
+        plan.entries << copyEntry(VoiceSetEntry::Kind::Segment, fileName, promptPath(folder, name));
+    }
+}
+
+void addKeyEntry(VoiceSetPlan& plan, const Installation& installation, const KeyState& key, int k)
+{
+    if (key.type == 0)
+        return;
+    const QString code = key.resolved() ? segmentKeyCode(key.type, key.value) : QString();
+    VoiceSetEntry entry = emptyEntry(VoiceSetEntry::Kind::Key, segmentKeyFileName(k, code));
+    if (key.type < 0) {
+        entry.problem = u"The key type of %1 is unknown (stored as \"%2\"); choose a key type "
+                        u"and make again."_s.arg(keyCaption(installation, k), key.unresolvedEntry);
+    } else if (key.value < 0) {
+        entry.problem = u"%1 has no value selected (stored as \"%2\"); choose a value and make "
+                        u"again."_s.arg(keyCaption(installation, k), key.unresolvedEntry);
+    } else if (code.isEmpty()) {
+        entry.problem =
+            u"The value %1 of %2 cannot be written into a file name."_s.arg(key.value + 1)
+                .arg(keyCaption(installation, k));
+    }
+    if (!entry.problem.isEmpty())
+        entry.problem[0] = entry.problem[0].toUpper();
+    plan.entries << entry;
+}
+
+} // namespace
+
+QString segmentKeyCode(int keyType, int valueIndex)
+{
+    switch (keyType) {
+    case 1:
+        return valueIndex >= 0 && valueIndex <= 9 ? u"EZ"_s + QString::number(valueIndex)
+                                                  : QString();
+    case 2:
+        return valueIndex >= 0 && valueIndex <= 255
+                   ? u"E"_s + LetterPair(static_cast<quint8>(valueIndex))
+                   : QString();
+    case 3:
+    case 4:
+        if (valueIndex < 0 || valueIndex > 31)
+            return QString();
+        return (keyType == 3 ? u"F0"_s : u"F2"_s) + CodeDigit(static_cast<qint16>(valueIndex));
+    default:
+        return QString();
+    }
+}
+
+QString segmentKeyFileName(int k, const QString& code)
+{
+    const QString shownCode = code.isEmpty() ? u"%%%"_s : code;
+    return QString::number(k % KeysPerSection) + sectionLetter(k / KeysPerSection) + u"%%%"_s +
+           shownCode + u".mp3"_s;
+}
+
+VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& config)
+{
+    VoiceSetPlan plan;
+    plan.outputFolder = installation.ogmOutputFolder();
+    plan.outputFolderProblem = outputFolderRefusal(
+        plan.outputFolder,
+        {installation.programFolder, installation.ogmSourceFolder(), installation.toneFolder()});
+    // Emptying a link would empty the folder it points to, wherever that is.
+    if (plan.outputFolderProblem.isEmpty() && QFileInfo(plan.outputFolder).isSymLink())
+        plan.outputFolderProblem =
+            u"The output folder \"%1\" is a link to another folder; Make only empties a real "
+            u"folder."_s.arg(plan.outputFolder);
+    plan.entries << toneEntry(installation.toneFolder());
+    for (int s = 0; s < SegmentCount; ++s)
+        addSegmentEntries(plan, installation, config, s);
+    for (int section = 0; section < SectionCount; ++section) {
+        if (!config.segment(section).ticked)
+            continue;
+        for (int j = 0; j < KeysPerSection; ++j) {
+            const int k = section * KeysPerSection + j;
+            addKeyEntry(plan, installation, config.key(k), k);
+        }
+    }
+    return plan;
+}
+
+VoiceSetPlan storedSegmentPlan(const Settings& settings)
+{
+    SegmentConfig config(settings);
+    config.load();
+    return SegmentPlan(settings.installation(), config);
+}
+
+} // namespace ivr
