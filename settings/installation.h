@@ -3,6 +3,7 @@
 #include "settings/codepage.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace ivr {
 
@@ -19,15 +20,18 @@ struct Installation
     CodePage codePage() const;
     QString pathBelow(const QString& relativePath) const;
 
-    QString globalSettingsPath() const;            // config/config.ini
-    QString templatePath(int modelIndex) const;    // config/<n>/config.ini
-    QString languageFilePath() const;              // config/english.lng, chinese.lng, big5.lng
-    QString cataloguePath() const;                 // config/kvt.mdb
-    QString toneFolder() const;                    // tone
-    QString ogmSourceFolder() const;               // ogm/src
-    QString ogmOutputFolder() const;               // ogm/RAZUDUZU
+    QString globalSettingsPath() const;         // config/config.ini
+    QString templatePath(int modelIndex) const; // config/<n>/config.ini
+    QString languageFilePath() const;           // config/english.lng, chinese.lng, big5.lng
+    QString cataloguePath() const;              // config/kvt.mdb
+    QString toneFolder() const;                 // tone
+    QString ogmSourceFolder() const;            // ogm/src
+    QString ogmOutputFolder() const;            // ogm/RAZUDUZU
     QString libraryFolder(const QString& name) const;
-    QString librarySettingsPath() const;           // <currentLibrary>/config.ini
+    // Whether currentLibrary names one folder directly below the program folder (not empty,
+    // not "." or "..", no separator), so that its settings file cannot lie anywhere else.
+    bool hasLibraryFolderName() const;
+    QString librarySettingsPath() const; // <currentLibrary>/config.ini
 };
 
 } // namespace ivr

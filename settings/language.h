@@ -3,7 +3,6 @@
 #include "settings/installation.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace ivr {

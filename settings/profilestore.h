@@ -2,17 +2,36 @@
 
 #include "settings/codepage.h"
 
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace ivr {
 
+class ProfileDocument;
+struct ProfileCache;
+
 // Reads and writes INI files by the rules of the Windows profile functions.
 // Every call sees the file as it is on disk now; a parsed copy is kept per file and
-// reused only while the file's size and modification time are unchanged.
+// reused only while the file's size, modification time and identity are unchanged.
+//
+// Bytes that are invalid in the code page read as U+FFFD and are never rewritten unless their
+// own entry is written. A write that the file cannot hold faithfully is refused (false, file
+// unchanged): characters outside the code page, line breaks or NUL anywhere, "=" in a key or
+// "]" in a section name.
 class ProfileStore
 {
 public:
+    // Opens the file that a write replaces; tests hand in files that fail on purpose.
+    using SaveFileFactory = std::function<std::unique_ptr<QSaveFile>(const QString& filePath)>;
+
+    explicit ProfileStore(SaveFileFactory saveFileFactory = {});
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
     // The store that every settings access of the process goes through.
     static ProfileStore& shared();
 
@@ -33,6 +52,13 @@ public:
 
     // Drops every parsed copy.
     void clear();
+
+private:
+    std::shared_ptr<const ProfileDocument> document(const QString& filePath, CodePage codePage);
+    void remember(const QString& filePath, const QByteArray& bytes, CodePage codePage);
+
+    SaveFileFactory m_saveFileFactory;
+    std::unique_ptr<ProfileCache> m_cache;
 };
 
 } // namespace ivr

@@ -32,6 +32,8 @@ public:
     const Installation& installation() const { return m_installation; }
 
 private:
+    void writeLibraryValue(const QString& section, const QString& key, const QString& value) const;
+
     const Installation& m_installation;
 };
 

@@ -1,0 +1,93 @@
+#include "settings/codepage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace ivr {
+
+namespace {
+
+const char* converterName(CodePage codePage)
+{
+    switch (codePage) {
+    case CodePage::Gbk:
+        return "GBK";
+    case CodePage::Big5:
+        return "Big5";
+    case CodePage::Western:
+        break;
+    }
+    return "windows-1252";
+}
+
+// Lead bytes of the double-byte code pages; the byte after one belongs to the same character.
+bool isLeadByte(char byte, CodePage codePage)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
+}
+
+} // namespace
+
+CodePage codePageForLanguage(int languageIndex)
+{
+    switch (languageIndex) {
+    case 1:
+        return CodePage::Gbk;
+    case 2:
+        return CodePage::Big5;
+    default:
+        return CodePage::Western;
+    }
+}
+
+std::optional<CodePage> codePageFromNumber(int number)
+{
+    switch (number) {
+    case 936:
+        return CodePage::Gbk;
+    case 950:
+        return CodePage::Big5;
+    case 1252:
+        return CodePage::Western;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString decodeText(QByteArrayView bytes, CodePage codePage)
+{
+    // Stateless: a lone lead byte at the end becomes a replacement character instead of
+    // being held back for a next call that never comes.
+    QStringDecoder decoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+QByteArray encodeText(QStringView text, CodePage codePage)
+{
+    QStringEncoder encoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+bool isEncodable(QStringView text, CodePage codePage)
+{
+    QStringEncoder encoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+QByteArray cutToBytes(QByteArrayView bytes, qsizetype maxBytes, CodePage codePage)
+{
+    if (bytes.size() <= maxBytes)
+        return bytes.toByteArray();
+    qsizetype end = 0;
+    while (end < maxBytes) {
+        const qsizetype width = isLeadByte(bytes[end], codePage) ? 2 : 1;
+        if (end + width > maxBytes)
+            break;
+        end += width;
+    }
+    return bytes.first(end).toByteArray();
+}
+
+} // namespace ivr

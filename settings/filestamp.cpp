@@ -1,0 +1,47 @@
+#include "settings/filestamp.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace ivr {
+
+namespace {
+
+std::optional<FileStamp> stampOf(const struct stat& status)
+{
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modifiedSeconds = status.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    stamp.changedSeconds = status.st_ctim.tv_sec;
+    stamp.changedNanoseconds = status.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
+std::optional<FileStamp> FileStamp::of(const QString& filePath)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(filePath).constData(), &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
+
+std::optional<FileStamp> FileStamp::ofOpenFile(int fileDescriptor)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fileDescriptor, &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
+
+} // namespace ivr

@@ -1,0 +1,220 @@
+#include "settings/profiledocument.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && isBlank(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && isBlank(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
+bool isLeadByte(char byte, CodePage codePage)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
+}
+
+// Position of an ASCII byte, never matching the second byte of a double-byte character
+// (GBK and Big5 trail bytes include "[", "\" and "]").
+qsizetype findSingleByte(QByteArrayView bytes, char wanted, CodePage codePage)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == wanted)
+            return i;
+        if (isLeadByte(bytes[i], codePage))
+            ++i;
+    }
+    return -1;
+}
+
+QString foldedName(QStringView name)
+{
+    return name.trimmed().toString().toCaseFolded();
+}
+
+} // namespace
+
+ProfileDocument::ProfileDocument(QByteArray bytes, CodePage codePage)
+    : m_bytes(std::move(bytes)), m_codePage(codePage)
+{
+    parseLines();
+    parseSections();
+}
+
+void ProfileDocument::parseLines()
+{
+    qsizetype start = 0;
+    while (start < m_bytes.size()) {
+        const qsizetype newline = m_bytes.indexOf('\n', start);
+        Line line;
+        line.start = start;
+        if (newline < 0) {
+            line.length = m_bytes.size() - start;
+        } else {
+            const bool crlf = newline > start && m_bytes[newline - 1] == '\r';
+            line.length = newline - start - (crlf ? 1 : 0);
+            line.endingLength = crlf ? 2 : 1;
+        }
+        m_lines.append(line);
+        start = line.start + line.length + line.endingLength;
+    }
+}
+
+void ProfileDocument::parseSections()
+{
+    qsizetype current = -1;
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        const QByteArrayView text = trimmed(lineText(m_lines[index]));
+        if (text.startsWith('[')) {
+            const QByteArrayView inside = text.sliced(1);
+            const qsizetype close = findSingleByte(inside, ']', m_codePage);
+            const QString name =
+                decodeText(trimmed(close < 0 ? inside : inside.first(close)), m_codePage);
+            m_sections.append(Section{name, index, {}, {}});
+            current = m_sections.size() - 1;
+            const QString folded = name.toCaseFolded();
+            if (!m_firstSection.contains(folded))
+                m_firstSection.insert(folded, current);
+            continue;
+        }
+        if (current < 0 || text.isEmpty() || text.startsWith(';'))
+            continue;
+        addEntry(m_sections[current], index);
+    }
+}
+
+void ProfileDocument::addEntry(Section& section, qsizetype lineIndex)
+{
+    const QByteArrayView line = lineText(m_lines[lineIndex]);
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0)
+        return;
+    const QString key = decodeText(trimmed(line.first(equals)), m_codePage);
+    if (key.isEmpty())
+        return;
+    section.lastLine = lineIndex;
+    const QString folded = key.toCaseFolded();
+    if (!section.entries.contains(folded)) {
+        section.entries.insert(folded, Entry{lineIndex, m_lines[lineIndex].start + equals + 1});
+        section.keyOrder.append(key);
+    }
+}
+
+const ProfileDocument::Section* ProfileDocument::findSection(QStringView name) const
+{
+    const auto found = m_firstSection.constFind(foldedName(name));
+    return found == m_firstSection.cend() ? nullptr : &m_sections[*found];
+}
+
+QByteArrayView ProfileDocument::lineText(const Line& line) const
+{
+    return QByteArrayView(m_bytes).sliced(line.start, line.length);
+}
+
+std::optional<QByteArrayView> ProfileDocument::rawValue(QStringView section, QStringView key) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return std::nullopt;
+    const auto entry = found->entries.constFind(foldedName(key));
+    if (entry == found->entries.cend())
+        return std::nullopt;
+    const Line& line = m_lines[entry->line];
+    return QByteArrayView(m_bytes).sliced(entry->valueStart,
+                                          line.start + line.length - entry->valueStart);
+}
+
+QByteArray ProfileDocument::lineEnding() const
+{
+    for (const Line& line : m_lines) {
+        if (line.endingLength == 1)
+            return "\n"_ba;
+        if (line.endingLength == 2)
+            break;
+    }
+    return "\r\n"_ba;
+}
+
+QByteArray ProfileDocument::withValue(QStringView section, QStringView key,
+                                      QByteArrayView encodedSection, QByteArrayView encodedKey,
+                                      QByteArrayView encodedValue) const
+{
+    const QByteArray entryText = encodedKey.toByteArray() + '=' + encodedValue.toByteArray();
+    const Section* found = findSection(section);
+    if (!found)
+        return withAppendedSection(encodedSection, entryText);
+    const auto entry = found->entries.constFind(foldedName(key));
+    if (entry == found->entries.cend())
+        return withInsertedLine(found->lastLine, entryText);
+    return withReplacedValue(*entry, encodedValue);
+}
+
+QByteArray ProfileDocument::withReplacedValue(const Entry& entry, QByteArrayView encodedValue) const
+{
+    const Line& line = m_lines[entry.line];
+    const qsizetype lineEnd = line.start + line.length;
+    // "key = value" keeps its blank after "="; an empty value leaves just "key =".
+    qsizetype valueStart = entry.valueStart;
+    if (!encodedValue.isEmpty()) {
+        while (valueStart < lineEnd && isBlank(m_bytes[valueStart]))
+            ++valueStart;
+    }
+    QByteArray result = m_bytes.first(valueStart);
+    result += encodedValue;
+    result += QByteArrayView(m_bytes).sliced(lineEnd);
+    return result;
+}
+
+QByteArray ProfileDocument::withInsertedLine(qsizetype afterLine, QByteArrayView text) const
+{
+    const Line& line = m_lines[afterLine];
+    const qsizetype insertAt = line.start + line.length + line.endingLength;
+    const QByteArray ending = lineEnding();
+    QByteArray result = m_bytes.first(insertAt);
+    if (line.endingLength == 0)
+        result += ending;
+    result += text;
+    result += ending;
+    result += QByteArrayView(m_bytes).sliced(insertAt);
+    return result;
+}
+
+QByteArray ProfileDocument::withAppendedSection(QByteArrayView encodedSection,
+                                                QByteArrayView entryText) const
+{
+    const QByteArray ending = lineEnding();
+    QByteArray result = m_bytes;
+    if (!result.isEmpty() && !result.endsWith('\n'))
+        result += ending;
+    result += '[' + encodedSection.toByteArray() + ']' + ending;
+    result += entryText.toByteArray() + ending;
+    return result;
+}
+
+QStringList ProfileDocument::sectionNames() const
+{
+    QStringList names;
+    for (const Section& section : m_sections)
+        names.append(section.name);
+    return names;
+}
+
+QStringList ProfileDocument::keyNames(QStringView section) const
+{
+    const Section* found = findSection(section);
+    return found ? found->keyOrder : QStringList();
+}
+
+} // namespace ivr

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "settings/codepage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+namespace ivr {
+
+// One settings file parsed into lines, sections and entries, keeping its bytes so that a write
+// can rebuild the file with only one entry changed. Names are matched without regard to case;
+// the first section and, in it, the first entry of a name win.
+class ProfileDocument
+{
+public:
+    ProfileDocument() = default;
+    ProfileDocument(QByteArray bytes, CodePage codePage);
+
+    CodePage codePage() const { return m_codePage; }
+
+    // The bytes after the first "=" of the entry, as stored (not trimmed), or nothing.
+    std::optional<QByteArrayView> rawValue(QStringView section, QStringView key) const;
+
+    // The whole file with [section] key set to value; names and value already encoded.
+    QByteArray withValue(QStringView section, QStringView key, QByteArrayView encodedSection,
+                         QByteArrayView encodedKey, QByteArrayView encodedValue) const;
+
+    QStringList sectionNames() const;
+    QStringList keyNames(QStringView section) const;
+
+private:
+    struct Line
+    {
+        qsizetype start = 0;
+        qsizetype length = 0; // without the line ending
+        qsizetype endingLength = 0;
+    };
+    struct Entry
+    {
+        qsizetype line = 0;
+        qsizetype valueStart = 0; // just after the "="
+    };
+    struct Section
+    {
+        QString name;
+        qsizetype lastLine = 0; // the header or the last entry: where a new key goes after
+        QHash<QString, Entry> entries;
+        QStringList keyOrder;
+    };
+
+    void parseLines();
+    void parseSections();
+    void addEntry(Section& section, qsizetype lineIndex);
+    const Section* findSection(QStringView name) const;
+    QByteArrayView lineText(const Line& line) const;
+    QByteArray lineEnding() const;
+    QByteArray withReplacedValue(const Entry& entry, QByteArrayView encodedValue) const;
+    QByteArray withInsertedLine(qsizetype afterLine, QByteArrayView text) const;
+    QByteArray withAppendedSection(QByteArrayView encodedSection, QByteArrayView entryText) const;
+
+    QByteArray m_bytes;
+    CodePage m_codePage = CodePage::Western;
+    QList<Line> m_lines;
+    QList<Section> m_sections;
+    QHash<QString, qsizetype> m_firstSection; // folded name to index in m_sections
+};
+
+} // namespace ivr
