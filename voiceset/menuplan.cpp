@@ -1,0 +1,200 @@
+#include "voiceset/menuplan.h"
+
+#include "settings/conversions.h"
+#include "settings/error.h"
+#include "voiceset/extensionfilenames.h"
+#include "voiceset/nameprefix.h"
+#include "voiceset/nodecode.h"
+#include "voiceset/outputfolderguard.h"
+#include "voiceset/systemfilename.h"
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+using Kind = VoiceSetEntry::Kind;
+
+const QString fileNameSection = u"FileName"_s;
+const QString noDialSection = u"NoDial"_s;
+const QString mp3 = u".mp3"_s;
+
+// Where one kind of file of a node could not be named or found.
+VoiceSetEntry problemEntry(Kind kind, const QString& nodeKey, const QString& description)
+{
+    VoiceSetEntry entry;
+    entry.kind = kind;
+    entry.nodeKey = nodeKey;
+    entry.problem = description;
+    return entry;
+}
+
+OperationChoices readChoices(const Settings& settings, const QString& section, const QString& key)
+{
+    return {settings.ReadLibraryValue(section, key + u"_c0"_s, QString()),
+            settings.ReadLibraryValue(section, key + u"_c1"_s, QString()),
+            settings.ReadLibraryValue(section, key + u"_c2"_s, QString())};
+}
+
+OperLookup operLookup(const Settings& settings)
+{
+    return [&settings](const QString& key) {
+        return settings.ReadLibraryValue(u"Oper"_s, key, QString());
+    };
+}
+
+bool isDigitsFirstClass(int rootClass)
+{
+    return rootClass == 0 || rootClass == 3;
+}
+
+class MenuPlanner
+{
+public:
+    MenuPlanner(const Settings& settings, const MenuMakeInputs& inputs)
+        : m_settings(settings), m_sourceFolder(inputs.shown.sourceFolder),
+          m_toneFolder(settings.installation().toneFolder())
+    {
+    }
+
+    void addNode(const QString& key, QList<VoiceSetEntry>& entries) const
+    {
+        try {
+            if (std::optional<VoiceSetEntry> menu = menuEntry(key))
+                entries.append(*menu);
+        } catch (const Error& error) {
+            entries.append(problemEntry(Kind::Menu, key, describe(key, error)));
+        }
+        try {
+            if (std::optional<VoiceSetEntry> noDial = noDialEntry(key))
+                entries.append(*noDial);
+        } catch (const Error& error) {
+            entries.append(problemEntry(Kind::NoDial, key, describe(key, error)));
+        }
+    }
+
+    QString toneFolder() const { return m_toneFolder; }
+
+private:
+    static QString describe(const QString& key, const Error& error)
+    {
+        return u"Node %1: %2"_s.arg(key, error.description());
+    }
+
+    std::optional<VoiceSetEntry> menuEntry(const QString& key) const
+    {
+        const int rootClass = ByteNumber(
+            m_settings.ReadLibraryValue(u"ListView"_s, u"class"_s + key.left(1), u"0"_s));
+        const QString prompt = m_settings.ReadLibraryValue(fileNameSection, key, QString());
+        const bool isRoot = key.size() <= 1;
+        const QString prefix =
+            isDigitsFirstClass(rootClass) ? digitsFirstPrefix(key) : keyFirstPrefix(key);
+        if (!isDigitsFirstClass(rootClass) && isRoot)
+            return std::nullopt;
+        const QString code = NodeCode(key, rootClass, readChoices(m_settings, fileNameSection, key),
+                                      operLookup(m_settings));
+        const QString fileName = prefix + code + mp3;
+
+        VoiceSetEntry entry;
+        if (!prompt.isEmpty())
+            entry = copyEntry(Kind::Menu, fileName, m_sourceFolder + u'/' + prompt);
+        else if (rootClass == 1 || rootClass == 2)
+            entry = copyEntry(Kind::Menu, fileName, m_toneFolder + u'/' + key + mp3);
+        else if (!isRoot || code.startsWith(u'E') || code.startsWith(u'F'))
+            entry = emptyEntry(Kind::Menu, fileName);
+        else
+            return std::nullopt;
+        entry.nodeKey = key;
+        return entry;
+    }
+
+    std::optional<VoiceSetEntry> noDialEntry(const QString& key) const
+    {
+        const QString noDialSwitch =
+            m_settings.ReadLibraryValue(fileNameSection, key + u"_NoDial"_s, u"0"_s);
+        if (ByteNumber(noDialSwitch) != 1)
+            return std::nullopt;
+        const QString fileName =
+            noDialPrefix(key) +
+            NoDialCode(readChoices(m_settings, noDialSection, key), operLookup(m_settings)) + mp3;
+        const QString prompt = m_settings.ReadLibraryValue(noDialSection, key, QString());
+        VoiceSetEntry entry =
+            prompt.isEmpty() ? emptyEntry(Kind::NoDial, fileName)
+                             : copyEntry(Kind::NoDial, fileName, m_sourceFolder + u'/' + prompt);
+        entry.nodeKey = key;
+        return entry;
+    }
+
+    const Settings& m_settings;
+    QString m_sourceFolder;
+    QString m_toneFolder;
+};
+
+VoiceSetEntry systemEntry(const SystemSettingsState& shown)
+{
+    try {
+        return emptyEntry(Kind::System, SystemFileName(shown));
+    } catch (const Error& error) {
+        return problemEntry(Kind::System, QString(), u"System file: %1"_s.arg(error.description()));
+    }
+}
+
+QString sysValue(const Settings& settings, const QString& key)
+{
+    return settings.ReadLibraryValue(u"SYS"_s, key, u"03"_s);
+}
+
+void addExtensionEntries(const Settings& settings, QList<VoiceSetEntry>& entries)
+{
+    try {
+        if (menuModelIndex(settings) != 2)
+            return;
+    } catch (const Error& error) {
+        entries.append(problemEntry(Kind::Group, QString(), error.description()));
+        return;
+    }
+    entries.append(emptyEntry(Kind::Group, GroupFileName(sysValue(settings, u"extGroup0"_s),
+                                                         sysValue(settings, u"extGroup1"_s))));
+    for (int line = 1; line <= 4; ++line) {
+        const QString index = QString::number(line - 1);
+        entries.append(
+            emptyEntry(Kind::Ring, RingFileName(line, sysValue(settings, u"coRingExt0"_s + index),
+                                                sysValue(settings, u"coRingExt1"_s + index))));
+    }
+}
+
+} // namespace
+
+qint16 menuModelIndex(const Settings& settings)
+{
+    const QString text = settings.ReadLibraryValue(u"PbxType"_s, u"jx"_s, u"0"_s);
+    bool isNumber = false;
+    text.trimmed().toDouble(&isNumber);
+    if (!isNumber) {
+        throw Error(u"The model index jx = \"%1\" in [PbxType] of %2 is not a number."_s.arg(
+            text, settings.installation().librarySettingsPath()));
+    }
+    return WholeNumber(text);
+}
+
+VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& inputs)
+{
+    const MenuPlanner planner(settings, inputs);
+    VoiceSetPlan plan;
+    plan.outputFolder = inputs.shown.outputFolder.trimmed();
+    plan.outputFolderProblem =
+        outputFolderRefusal(plan.outputFolder, {settings.installation().programFolder,
+                                                inputs.shown.sourceFolder, planner.toneFolder()});
+
+    plan.entries.append(toneEntry(planner.toneFolder()));
+    for (const QString& key : inputs.nodeKeys)
+        planner.addNode(key, plan.entries);
+    plan.entries.append(systemEntry(inputs.shown));
+    addExtensionEntries(settings, plan.entries);
+    return plan;
+}
+
+} // namespace ivr

@@ -1,0 +1,65 @@
+#include "voiceset/voicesetplan.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+QString VoiceSetPlan::firstProblem() const
+{
+    if (!outputFolderProblem.isEmpty())
+        return outputFolderProblem;
+    for (const VoiceSetEntry& entry : entries) {
+        if (!entry.problem.isEmpty())
+            return entry.problem;
+    }
+    return QString();
+}
+
+qsizetype VoiceSetPlan::copyCount() const
+{
+    return std::count_if(entries.cbegin(), entries.cend(),
+                         [](const VoiceSetEntry& entry) { return entry.isCopy(); });
+}
+
+VoiceSetEntry toneEntry(const QString& toneFolder)
+{
+    return copyEntry(VoiceSetEntry::Kind::Tone, u"SFTONE.wav"_s, toneFolder + u"/SFTONE.wav"_s);
+}
+
+VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
+                        const QString& sourcePath)
+{
+    VoiceSetEntry entry;
+    entry.kind = kind;
+    entry.fileName = fileName;
+    entry.content = VoiceSetEntry::Content::Copy;
+    entry.sourcePath = sourcePath;
+    entry.problem = fileNameProblem(fileName);
+    if (entry.problem.isEmpty() && !QFileInfo(sourcePath).isFile())
+        entry.problem =
+            u"The file \"%1\" to be copied as %2 does not exist."_s.arg(sourcePath, fileName);
+    return entry;
+}
+
+VoiceSetEntry emptyEntry(VoiceSetEntry::Kind kind, const QString& fileName)
+{
+    VoiceSetEntry entry;
+    entry.kind = kind;
+    entry.fileName = fileName;
+    entry.problem = fileNameProblem(fileName);
+    return entry;
+}
+
+QString fileNameProblem(const QString& fileName)
+{
+    if (fileName.contains(u'/') || fileName.contains(u'\\') || fileName == u"."_s ||
+        fileName == u".."_s) {
+        return u"The file name \"%1\" would not lie directly in the output folder."_s.arg(fileName);
+    }
+    return QString();
+}
+
+} // namespace ivr

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace ivr {
+
+// One file of a voice file set, as Make will write it.
+struct VoiceSetEntry
+{
+    enum class Kind
+    {
+        Tone,
+        Menu,
+        NoDial,
+        System,
+        Group,
+        Ring,
+        Segment,
+        Key
+    };
+    enum class Content
+    {
+        Copy,
+        Empty
+    };
+
+    Kind kind = Kind::Menu;
+    QString fileName; // directly in the output folder
+    Content content = Content::Empty;
+    QString sourcePath; // what a copy is made of; "" for an empty file
+    QString nodeKey;    // the menu node a menu or no-dial file belongs to
+    // Why this file cannot be made; Make stops here with this as its error description.
+    QString problem;
+
+    bool isCopy() const { return content == Content::Copy; }
+};
+
+// Everything Make writes, in the order it writes it. Built without touching the output folder,
+// so that a preview and Make always agree.
+struct VoiceSetPlan
+{
+    QString outputFolder;        // leading and trailing blanks removed
+    QString outputFolderProblem; // why Make must not empty this folder; "" when it may
+    QList<VoiceSetEntry> entries;
+
+    // The first description that would end Make, or "" when Make can run to the end.
+    QString firstProblem() const;
+    qsizetype copyCount() const;
+};
+
+// The tone file every voice file set starts with, or its problem when the file is missing.
+VoiceSetEntry toneEntry(const QString& toneFolder);
+
+// A copy entry whose source is checked now; a missing source is its problem.
+VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
+                        const QString& sourcePath);
+VoiceSetEntry emptyEntry(VoiceSetEntry::Kind kind, const QString& fileName);
+
+// A file name that would land outside the output folder is refused: "" when the name is safe.
+QString fileNameProblem(const QString& fileName);
+
+} // namespace ivr

@@ -1,0 +1,100 @@
+#include "voiceset/voicesetwriter.h"
+
+#include "settings/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+void replaceOutputFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isDir() || info.isSymLink())
+            throw Error(
+                u"The output folder \"%1\" is not a folder and was not deleted."_s.arg(folder));
+        if (!QDir(folder).removeRecursively())
+            throw Error(u"The output folder \"%1\" could not be deleted completely."_s.arg(folder));
+    }
+    if (!QDir().mkdir(folder)) {
+        throw Error(u"The output folder \"%1\" could not be created (does \"%2\" exist?)."_s.arg(
+            folder, QFileInfo(folder).path()));
+    }
+}
+
+void copyFile(const QString& source, const QString& destination)
+{
+    std::error_code error;
+    std::filesystem::copy_file(nativePath(source), nativePath(destination),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        throw Error(u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(
+            source, destination, QString::fromLocal8Bit(error.message())));
+    }
+}
+
+void createEmptyFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(u"The file \"%1\" could not be created: %2"_s.arg(path, file.errorString()));
+}
+
+// What the entry adds to the size total; the tone file counts with its source's size.
+qint64 writeEntry(const VoiceSetEntry& entry, const QString& destination)
+{
+    if (!entry.problem.isEmpty())
+        throw Error(entry.problem);
+    if (!entry.isCopy()) {
+        createEmptyFile(destination);
+        return 0;
+    }
+    copyFile(entry.sourcePath, destination);
+    return QFileInfo(entry.kind == VoiceSetEntry::Kind::Tone ? entry.sourcePath : destination)
+        .size();
+}
+
+} // namespace
+
+qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress)
+{
+    if (!plan.outputFolderProblem.isEmpty())
+        throw Error(plan.outputFolderProblem);
+    replaceOutputFolder(plan.outputFolder);
+
+    qint64 sizeTotal = 0;
+    const qsizetype count = plan.entries.size();
+    for (qsizetype index = 0; index < count; ++index) {
+        const VoiceSetEntry& entry = plan.entries.at(index);
+        if (progress)
+            progress(index, count, entry);
+        sizeTotal += writeEntry(entry, plan.outputFolder + u'/' + entry.fileName);
+        if (sizeTotal > std::numeric_limits<qint32>::max()) {
+            throw OverflowError(
+                u"The voice file set in \"%1\" exceeds 2147483647 bytes at %2."_s.arg(
+                    plan.outputFolder, entry.fileName));
+        }
+    }
+    return qint32(sizeTotal);
+}
+
+QString megabytesText(qint32 sizeTotal)
+{
+    return QString::number(double(sizeTotal) / 1024.0 / 1024.0, 'f', 2);
+}
+
+} // namespace ivr

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "voiceset/voicesetplan.h"
+
+#include <QString>
+#include <functional>
+
+namespace ivr {
+
+// Called before each entry is written: its position, the number of entries, the entry.
+using WriteProgress = std::function<void(qsizetype index, qsizetype count, const VoiceSetEntry&)>;
+
+// Writes a planned voice file set: deletes the output folder with everything in it, creates it
+// again and writes the entries in order. The first problem or failure throws Error and ends the
+// run; what was deleted or written up to then stays. Returns the size total in bytes: the tone
+// file's size plus every copy measured after copying. Past 2147483647 bytes: OverflowError.
+qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress = {});
+
+// The size total in megabytes with two decimals: 1572864 gives "1.50".
+QString megabytesText(qint32 sizeTotal);
+
+} // namespace ivr
