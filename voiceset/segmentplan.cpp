@@ -1,10 +1,10 @@
 #include "voiceset/segmentplan.h"
 
+#include "editor/segmentprompt.h"
 #include "settings/conversions.h"
 #include "settings/language.h"
 #include "voiceset/outputfolderguard.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <array>
 #include <vector>
@@ -47,23 +47,6 @@ QString keyCaption(const Installation& installation, int k)
         .arg(segmentCaption(installation, k / KeysPerSection));
 }
 
-// The prompt in the ogm source folder. The exchange's users name files without regard to case,
-// so a name that differs only in case from exactly one file finds that file.
-QString promptPath(const QString& folder, const QString& name)
-{
-    const QString exact = folder + u'/' + name;
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList matches =
-        QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System);
-    QStringList sameName;
-    for (const QString& match : matches) {
-        if (match.compare(name, Qt::CaseInsensitive) == 0)
-            sameName << match;
-    }
-    return sameName.size() == 1 ? folder + u'/' + sameName.first() : exact;
-}
-
 bool isPlainFileName(const QString& name)
 {
     return !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s && name != u".."_s;
@@ -90,7 +73,9 @@ void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
             plan.entries << entry;
             continue;
         }
-        plan.entries << copyEntry(VoiceSetEntry::Kind::Segment, fileName, promptPath(folder, name));
+        const QString found = findOgmPrompt(folder, name);
+        plan.entries << copyEntry(VoiceSetEntry::Kind::Segment, fileName,
+                                  found.isEmpty() ? folder + u'/' + name : found);
     }
 }
 

@@ -1,0 +1,348 @@
+#include "ui/frmmainmode1.h"
+
+#include "editor/segmentprompt.h"
+#include "settings/error.h"
+#include "settings/language.h"
+#include "ui/dialogs.h"
+#include "ui/localizeform.h"
+#include "ui/promptplayer.h"
+#include "ui/qtpromptplayer.h"
+#include "voiceset/segmentmake.h"
+#include "voiceset/segmentplan.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+// The window is laid out in twips as designed; 15 twips make one pixel at 96 dpi.
+int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+constexpr int SegmentRowTops[SegmentCount] = {850, 1383, 1916, 2449, 2982, 3515, 4050};
+constexpr int KeyRowTops[KeysPerSection] = {315,  750,  1185, 1620, 2055,
+                                            2490, 2925, 3375, 3810, 4245};
+constexpr int SectionLefts[SectionCount] = {100, 3800, 7500};
+constexpr int RowHeight = 330;
+
+// Restores the normal mouse pointer however Make ends.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+FrmMainMode1::FrmMainMode1(Installation& installation, QWidget* mainWindow, QWidget* parent,
+                           PromptPlayer* player)
+    : EditorWindow(parent), m_installation(installation), m_settings(installation),
+      m_config(m_settings), m_player(player)
+{
+    setObjectName(u"frmMainMode1"_s);
+    if (!m_player)
+        m_player = new QtPromptPlayer(this);
+    connect(m_player, &PromptPlayer::done, this, &FrmMainMode1::onPlayerDone);
+
+    buildControls();
+    LocalizeForm(m_installation, this);
+    if (mainWindow) {
+        mainWindow->setWindowTitle(LoadText(m_installation, u"Public", u"2000") +
+                                   u"(Ver:%1.%2.%3) \\ "_s.arg(IVR_VERSION_MAJOR)
+                                       .arg(IVR_VERSION_MINOR)
+                                       .arg(IVR_VERSION_PATCH) +
+                                   caption());
+    }
+    m_playing = false;
+    m_config.load();
+    fillModelList();
+    mirrorConfig();
+}
+
+QString FrmMainMode1::caption() const
+{
+    return LoadText(m_installation, u"frmMainMode1", u"1000");
+}
+
+void FrmMainMode1::buildControls()
+{
+    // Captions begin with their text keys; LocalizeForm replaces them by the language texts.
+    setWindowTitle(u"1000"_s);
+    resize(px(13170), px(9750));
+    buildUpperFrame();
+
+    m_cmdSave = new QPushButton(u"1028"_s, this);
+    m_cmdSave->setObjectName(u"cmdSave"_s);
+    m_cmdSave->setGeometry(twipRect(8500, 3000, 1400, 400));
+    connect(m_cmdSave, &QPushButton::clicked, this, &FrmMainMode1::save);
+
+    m_cmdMake = new QPushButton(u"1026"_s, this);
+    m_cmdMake->setObjectName(u"cmdMake"_s);
+    m_cmdMake->setGeometry(twipRect(8500, 3840, 1400, 400));
+    connect(m_cmdMake, &QPushButton::clicked, this, &FrmMainMode1::make);
+
+    for (int section = 0; section < SectionCount; ++section)
+        m_frmOgmSection << buildSection(section);
+}
+
+QWidget* FrmMainMode1::buildUpperFrame()
+{
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(u"fraOgm"_s);
+    frame->setGeometry(twipRect(100, 0, 8000, 4575));
+
+    m_lbPbxType = new QLabel(u"1025"_s, frame);
+    m_lbPbxType->setObjectName(u"lbPbxType"_s);
+    m_lbPbxType->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lbPbxType->setGeometry(twipRect(100, 350, 2000, RowHeight));
+    m_cbPbxType = new QComboBox(frame);
+    m_cbPbxType->setObjectName(u"cbPbxType"_s);
+    m_cbPbxType->setGeometry(twipRect(2200, 350, 4000, RowHeight));
+    connect(m_cbPbxType, &QComboBox::activated, this, &FrmMainMode1::onModelSelected);
+
+    for (int s = 0; s < SegmentCount; ++s) {
+        auto* title = new QLabel(QString::number(1001 + s), frame);
+        title->setObjectName(u"lbOgmTitle_%1"_s.arg(s));
+        title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        title->setCursor(Qt::PointingHandCursor);
+        title->setGeometry(twipRect(100, SegmentRowTops[s], 2000, RowHeight));
+        title->installEventFilter(this);
+        m_lbOgmTitle << title;
+
+        auto* path = new QLineEdit(frame);
+        path->setObjectName(u"txtOgmPath_%1"_s.arg(s));
+        path->setGeometry(twipRect(2200, SegmentRowTops[s], 4000, RowHeight));
+        path->installEventFilter(this);
+        connect(path, &QLineEdit::textEdited, this,
+                [this, s](const QString& text) { m_config.setFileName(s, text); });
+        m_txtOgmPath << path;
+
+        auto* check = new QCheckBox(u"1027"_s, frame);
+        check->setObjectName(u"chkOgmEnable_%1"_s.arg(s));
+        check->setGeometry(twipRect(6400, SegmentRowTops[s], 1200, RowHeight));
+        connect(check, &QCheckBox::clicked, this,
+                [this, s](bool ticked) { onTickClicked(s, ticked); });
+        m_chkOgmEnable << check;
+    }
+    return frame;
+}
+
+QGroupBox* FrmMainMode1::buildSection(int section)
+{
+    auto* frame = new QGroupBox(QString::number(1001 + section), this);
+    frame->setObjectName(u"frmOgmSection_%1"_s.arg(section));
+    frame->setGeometry(twipRect(SectionLefts[section], 4800, 3600, 4800));
+    for (int j = 0; j < KeysPerSection; ++j) {
+        const int k = section * KeysPerSection + j;
+        auto* label = new QLabel(QString::number(1010 + j), frame);
+        label->setObjectName(u"lbKey_%1"_s.arg(k));
+        label->setGeometry(twipRect(100, KeyRowTops[j], 800, RowHeight));
+        m_lbKey << label;
+
+        auto* type = new QComboBox(frame);
+        type->setObjectName(u"cbKeyType_%1"_s.arg(k));
+        type->setGeometry(twipRect(950, KeyRowTops[j], 1500, RowHeight));
+        connect(type, &QComboBox::activated, this,
+                [this, k](int index) { onKeyTypeSelected(k, index); });
+        m_cbKeyType << type;
+
+        auto* value = new QComboBox(frame);
+        value->setObjectName(u"cbKeyVal_%1"_s.arg(k));
+        value->setGeometry(twipRect(2500, KeyRowTops[j], 1000, RowHeight));
+        value->setMaxVisibleItems(16);
+        connect(value, &QComboBox::activated, this,
+                [this, k](int index) { m_config.setKeyValue(k, index); });
+        m_cbKeyVal << value;
+        m_valueListFilledFor << qMakePair(-1, -1);
+    }
+    return frame;
+}
+
+void FrmMainMode1::fillModelList()
+{
+    const QSignalBlocker blocker(m_cbPbxType);
+    m_cbPbxType->clear();
+    m_cbPbxType->addItems(m_config.models());
+    const QStringList types = keyTypeTexts(m_installation);
+    for (QComboBox* type : std::as_const(m_cbKeyType)) {
+        const QSignalBlocker typeBlocker(type);
+        type->clear();
+        type->addItems(types);
+    }
+}
+
+void FrmMainMode1::mirrorConfig()
+{
+    {
+        const QSignalBlocker blocker(m_cbPbxType);
+        m_cbPbxType->setCurrentIndex(m_config.modelSelection());
+    }
+    for (int s = 0; s < SegmentCount; ++s) {
+        const SegmentState& segment = m_config.segment(s);
+        m_lbOgmTitle[s]->setEnabled(segment.titleEnabled);
+        m_txtOgmPath[s]->setEnabled(segment.boxEnabled);
+        if (m_txtOgmPath[s]->text() != segment.fileName)
+            m_txtOgmPath[s]->setText(segment.fileName);
+        m_chkOgmEnable[s]->setEnabled(segment.checkEnabled);
+        const QSignalBlocker blocker(m_chkOgmEnable[s]);
+        m_chkOgmEnable[s]->setChecked(segment.ticked);
+    }
+    for (int section = 0; section < SectionCount; ++section)
+        m_frmOgmSection[section]->setEnabled(m_config.sectionEnabled(section));
+    for (int k = 0; k < KeyCount; ++k)
+        mirrorKey(k);
+}
+
+void FrmMainMode1::mirrorKey(int k)
+{
+    const KeyState& key = m_config.key(k);
+    QComboBox* type = m_cbKeyType[k];
+    QComboBox* value = m_cbKeyVal[k];
+    const QSignalBlocker typeBlocker(type);
+    const QSignalBlocker valueBlocker(value);
+    type->setCurrentIndex(key.type);
+    const QPair<int, int> listFor(key.type, m_config.modelIndex());
+    if (m_valueListFilledFor[k] != listFor) {
+        value->clear();
+        value->addItems(keyValueTexts(m_installation, key.type, m_config.modelIndex()));
+        m_valueListFilledFor[k] = listFor;
+    }
+    value->setCurrentIndex(key.value);
+    value->setVisible(m_config.valueListVisible(k));
+}
+
+void FrmMainMode1::onModelSelected(int index)
+{
+    m_config.selectModel(index);
+    mirrorConfig();
+}
+
+void FrmMainMode1::onKeyTypeSelected(int k, int type)
+{
+    m_config.setKeyType(k, type);
+    mirrorKey(k);
+}
+
+void FrmMainMode1::onTickClicked(int s, bool ticked)
+{
+    m_config.setTicked(s, ticked);
+    mirrorConfig();
+}
+
+bool FrmMainMode1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const qsizetype s = m_txtOgmPath.indexOf(qobject_cast<QLineEdit*>(watched));
+        if (s >= 0 && m_txtOgmPath[s]->isEnabled()) {
+            pickPromptFile(static_cast<int>(s));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const qsizetype s = m_lbOgmTitle.indexOf(qobject_cast<QLabel*>(watched));
+        if (s >= 0 && m_lbOgmTitle[s]->isEnabled()) {
+            previewSegment(static_cast<int>(s));
+            return true;
+        }
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
+
+void FrmMainMode1::pickPromptFile(int s)
+{
+    const QString folder = m_installation.ogmSourceFolder();
+    const std::optional<QString> picked =
+        Dialogs::current().openFile(this, folder, u"mp3(*.mp3)"_s);
+    if (!picked)
+        return;
+    try {
+        const QString name = copyPromptIntoOgmSource(m_installation, *picked);
+        m_config.setFileName(s, name);
+        m_txtOgmPath[s]->setText(name);
+    } catch (const Error& error) {
+        Dialogs::current().message(this, error.description(),
+                                   QApplication::applicationDisplayName(), Dialogs::Icon::None);
+    }
+}
+
+void FrmMainMode1::previewSegment(int s)
+{
+    if (m_playing) {
+        m_playing = false;
+        m_player->close();
+        if (s == m_lastStarted)
+            return;
+    }
+    const QString path = segmentPreviewPath(m_installation, m_config.segment(s).fileName);
+    if (path.isEmpty())
+        return;
+    try {
+        m_player->open(path);
+        m_player->play();
+        m_lastStarted = s;
+        m_playing = true;
+    } catch (const Error& error) {
+        Dialogs::current().message(this, error.description(), caption(), Dialogs::Icon::Critical);
+    }
+}
+
+void FrmMainMode1::onPlayerDone(int notifyCode)
+{
+    if (notifyCode == PromptPlayer::Superseded || notifyCode == PromptPlayer::Aborted)
+        return;
+    m_player->close();
+    if (notifyCode == PromptPlayer::Successful)
+        m_playing = false;
+}
+
+void FrmMainMode1::save()
+{
+    m_config.Save();
+    Dialogs::current().message(this, LoadText(m_installation, u"frmMainMode1", u"1029"), caption(),
+                               Dialogs::Icon::None);
+}
+
+void FrmMainMode1::make()
+{
+    QString text;
+    Dialogs::Icon icon = Dialogs::Icon::Information;
+    try {
+        const BusyCursor busy;
+        text =
+            segmentMakeSummary(m_installation, SegmentMake(SegmentPlan(m_installation, m_config)));
+    } catch (const Error& error) {
+        text = error.description();
+        icon = Dialogs::Icon::Critical;
+    }
+    Dialogs::current().message(this, text, caption(), icon);
+}
+
+void FrmMainMode1::QueryUnload()
+{
+    m_player->close();
+    m_playing = false;
+}
+
+} // namespace ivr
