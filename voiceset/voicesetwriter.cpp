@@ -76,20 +76,27 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress)
         throw Error(plan.outputFolderProblem);
     replaceOutputFolder(plan.outputFolder);
 
-    qint64 sizeTotal = 0;
+    qint32 sizeTotal = 0;
     const qsizetype count = plan.entries.size();
     for (qsizetype index = 0; index < count; ++index) {
         const VoiceSetEntry& entry = plan.entries.at(index);
         if (progress)
             progress(index, count, entry);
-        sizeTotal += writeEntry(entry, plan.outputFolder + u'/' + entry.fileName);
-        if (sizeTotal > std::numeric_limits<qint32>::max()) {
-            throw OverflowError(
-                u"The voice file set in \"%1\" exceeds 2147483647 bytes at %2."_s.arg(
-                    plan.outputFolder, entry.fileName));
-        }
+        sizeTotal =
+            addToSizeTotal(sizeTotal, writeEntry(entry, plan.outputFolder + u'/' + entry.fileName));
     }
-    return qint32(sizeTotal);
+    return sizeTotal;
+}
+
+qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize)
+{
+    const qint64 sum = qint64(sizeTotal) + fileSize;
+    if (sum > std::numeric_limits<qint32>::max()) {
+        throw OverflowError(
+            u"The voice file set would hold %1 bytes; the size total counts at most 2147483647."_s
+                .arg(sum));
+    }
+    return qint32(sum);
 }
 
 QString megabytesText(qint32 sizeTotal)

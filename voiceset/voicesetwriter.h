@@ -16,6 +16,10 @@ using WriteProgress = std::function<void(qsizetype index, qsizetype count, const
 // file's size plus every copy measured after copying. Past 2147483647 bytes: OverflowError.
 qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress = {});
 
+// The size total after one more file: a signed 32-bit count, so past 2147483647 bytes it throws
+// OverflowError.
+qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize);
+
 // The size total in megabytes with two decimals: 1572864 gives "1.50".
 QString megabytesText(qint32 sizeTotal);
 
