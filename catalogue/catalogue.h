@@ -2,12 +2,16 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace ivr {
 
-enum LibraryType { Ordinary = 0, Default = 1, MultiSegment = 2 };
+enum LibraryType
+{
+    Ordinary = 0,
+    Default = 1,
+    MultiSegment = 2
+};
 
 struct LibraryEntry
 {

@@ -1,0 +1,129 @@
+#include "catalogue/libraryfolders.h"
+
+#include "catalogue/libraryname.h"
+#include "settings/error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+QString childPath(const QString& programFolder, const QString& name)
+{
+    return programFolder + u'/' + name;
+}
+
+void makeFolder(const QString& path)
+{
+    if (!QDir().mkdir(path))
+        throw Error(u"The folder %1 could not be created."_s.arg(QDir::toNativeSeparators(path)));
+}
+
+void requireLibraryFolder(const QString& programFolder, const QString& name)
+{
+    if (!isLibraryFolder(programFolder, name)) {
+        throw Error(
+            u"%1 is not a voice library folder of the program folder; it was left as it is."_s.arg(
+                QDir::toNativeSeparators(childPath(programFolder, name))));
+    }
+}
+
+// A write-protected entry stops the deletion, as it would for a user who did not mean to remove
+// a protected file; finding it first keeps the library whole instead of half deleted.
+std::optional<QString> firstWriteProtectedEntry(const QString& folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (!entry.isSymLink() && !(entry.permissions() & QFileDevice::WriteOwner))
+            return entry.filePath();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isLibraryFolder(const QString& programFolder, const QString& name)
+{
+    if (!isValidLibraryName(name))
+        return false;
+    const QFileInfo folder(childPath(programFolder, name));
+    if (folder.isSymLink() || !folder.isDir())
+        return false;
+    return QFileInfo(folder.absolutePath()).canonicalFilePath() ==
+           QFileInfo(programFolder).canonicalFilePath();
+}
+
+bool existsInProgramFolder(const QString& programFolder, const QString& name)
+{
+    const QFileInfo entry(childPath(programFolder, name));
+    return entry.exists() || entry.isSymLink();
+}
+
+void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex)
+{
+    if (!isValidLibraryName(name))
+        throw Error(u"\"%1\" is not a valid voice library name."_s.arg(name));
+    const QString templatePath = installation.templatePath(modelIndex);
+    if (!QFileInfo(templatePath).isFile()) {
+        throw Error(u"The settings template %1 does not exist."_s.arg(
+            QDir::toNativeSeparators(templatePath)));
+    }
+    const QString folder = installation.libraryFolder(name);
+    makeFolder(folder);
+    try {
+        makeFolder(folder + u"/src"_s);
+        makeFolder(folder + u"/RAZUDUZU"_s);
+        if (!QFile::copy(templatePath, folder + u"/config.ini"_s)) {
+            throw Error(u"The settings template %1 could not be copied to %2."_s.arg(
+                QDir::toNativeSeparators(templatePath), QDir::toNativeSeparators(folder)));
+        }
+    } catch (...) {
+        // The folder was made by this call a moment ago; nothing of the user's is inside.
+        QDir(folder).removeRecursively();
+        throw;
+    }
+}
+
+void deleteLibraryFolder(const QString& programFolder, const QString& name)
+{
+    if (!existsInProgramFolder(programFolder, name))
+        return;
+    requireLibraryFolder(programFolder, name);
+    const QString folder = childPath(programFolder, name);
+    if (const auto protectedEntry = firstWriteProtectedEntry(folder)) {
+        throw Error(u"The folder %1 was not deleted: %2 is write-protected."_s.arg(
+            QDir::toNativeSeparators(folder), QDir::toNativeSeparators(*protectedEntry)));
+    }
+    if (!QDir(folder).removeRecursively()) {
+        throw Error(u"The folder %1 could not be deleted completely."_s.arg(
+            QDir::toNativeSeparators(folder)));
+    }
+}
+
+void renameLibraryFolder(const QString& programFolder, const QString& oldName,
+                         const QString& newName)
+{
+    requireLibraryFolder(programFolder, oldName);
+    if (!isValidLibraryName(newName))
+        throw Error(u"\"%1\" is not a valid voice library name."_s.arg(newName));
+    const QString from = childPath(programFolder, oldName);
+    const QString to = childPath(programFolder, newName);
+    if (existsInProgramFolder(programFolder, newName)) {
+        throw Error(u"The folder %1 could not be renamed: %2 already exists."_s.arg(
+            QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+    }
+    if (!QDir().rename(from, to)) {
+        throw Error(u"The folder %1 could not be renamed to %2."_s.arg(
+            QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+    }
+}
+
+} // namespace ivr

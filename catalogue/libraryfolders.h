@@ -1,0 +1,32 @@
+#pragma once
+
+#include "settings/installation.h"
+
+#include <QString>
+
+namespace ivr {
+
+// The folders of the voice libraries below the program folder. The names come from the catalogue
+// or from the user, so nothing here touches a folder that is not plainly a library folder.
+// Every failure throws Error naming the folder and the reason.
+
+// Whether programFolder/name is a library folder that may be moved or deleted: a valid library
+// name, a folder (not a link) directly inside the program folder.
+bool isLibraryFolder(const QString& programFolder, const QString& name);
+
+// Whether a file or folder (or a link, even a broken one) of that name is in the program folder.
+bool existsInProgramFolder(const QString& programFolder, const QString& name);
+
+// Creates the folder of a new library with its src and RAZUDUZU folders and a copy of the
+// settings template of the model. On failure nothing of the new folder is left behind.
+void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex);
+
+// Deletes the folder of a library with its content. A write-protected file anywhere inside stops
+// the deletion before anything is removed. A folder that is already gone is not an error.
+void deleteLibraryFolder(const QString& programFolder, const QString& name);
+
+// Moves the folder of a library to a new name in the program folder.
+void renameLibraryFolder(const QString& programFolder, const QString& oldName,
+                         const QString& newName);
+
+} // namespace ivr
