@@ -2,9 +2,11 @@
 
 #include "settings/settings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ivr {
 
@@ -25,19 +27,67 @@ struct MenuNode
 class MenuTree
 {
 public:
+    enum class AddResult
+    {
+        Added,     // node created and appended to its parent's stored list
+        Cancelled, // empty answer: nothing changed
+        Refused,   // the key exists already or the number does not fit: nothing written
+    };
+    enum class DeleteResult
+    {
+        Deleted,
+        RootRefused
+    };
+
     // Empties the tree and rebuilds it from the current library's settings file.
     void BuildMenuTree(const Settings& settings);
 
     QStringList rootKeys() const;
     const MenuNode* node(const QString& key) const;
+    int nodeCount() const { return int(m_nodes.size()); }
     // Captions from the root down to the node, joined by "\".
     QString fullPath(const QString& key) const;
     // Every node key in the order the nodes were added: roots in list order, each followed
     // depth-first by its descendants in stored child order, then nodes added since.
     QStringList collectionOrder() const;
 
-    // Further operations (Add, Delete, ClearSubtreeLists, the pop-up condition) are declared
-    // by the owner of this file.
+    // The class of the root a node key belongs to, read from the settings file now. A value
+    // too large for a whole number behaves like the classes without editing rules (255).
+    static int rootClassOf(const Settings& settings, const QString& nodeKey);
+    // "layer" + root id: how long a key may grow through Add. Throws OverflowError.
+    static qint16 layerLimit(const Settings& settings, const QString& nodeKey);
+    // Whether Add may give this node a child (its key is shorter than the root's layer).
+    static bool acceptsChild(const QString& nodeKey, qint16 layer);
+
+    // Whether a right-button release shows the Add/Delete menu: there is a context node, it is
+    // the selected node, and the selected node's root is of class 0.
+    static bool showsEditMenu(const Settings& settings, bool rightButton,
+                              const QString& selectedKey, const QString& contextKey);
+
+    // Adds the child that the digit box answered under parentKey and appends its digit text to
+    // the parent's stored list. The layer limit is checked by the caller before asking.
+    AddResult Add(const Settings& settings, const QString& parentKey, const QString& answer,
+                  QString* childKey = nullptr);
+    // Removes the node and its subtree: the digit text leaves the parent's stored list, the
+    // lists of the node and of its descendants that have children are emptied, and every other
+    // stored value of the removed nodes stays.
+    DeleteResult Delete(const Settings& settings, const QString& key);
+    // Writes an empty [ListView] list for the node and for every descendant that has children.
+    void ClearSubtreeLists(const Settings& settings, const QString& key) const;
+
+    // Position of a child among its parent's (sorted) children, or -1.
+    int childIndex(const QString& parentKey, const QString& childKey) const;
+
+private:
+    void AddChildNodes(const Settings& settings, const QString& parentKey, int rootClass,
+                       const QString& childPrefix);
+    bool insertNode(MenuNode node);
+    void sortChildren(MenuNode& parent);
+    void removeSubtree(const QString& key);
+
+    QStringList m_roots;
+    QHash<QString, MenuNode> m_nodes;
+    QStringList m_order;
 };
 
 } // namespace ivr

@@ -30,4 +30,19 @@ struct SystemSettingsState
 // The values the editor shows right after it opened the current library.
 SystemSettingsState LoadSystemSettings(const Settings& settings);
 
+// The entries of the two number lists (wrong operations, wait-for-dial time): "1" to "9".
+QStringList systemNumberOptions();
+
+// The folders the editor falls back to when the stored ones do not exist.
+QString defaultSourceFolder(const Installation& installation);
+QString defaultOutputFolder(const Installation& installation);
+
+// The timings the exchange can code are at most 31 (read by their leading number).
+bool timingAccepted(QStringView text);
+
+// What the OK button of the system page does with the page as shown: stores the five list
+// positions and the two timing texts (trimmed, not normalised) in this order, or, when a
+// timing is above 31, stores nothing and returns false.
+bool storeSystemPage(const Settings& settings, const SystemSettingsState& page);
+
 } // namespace ivr

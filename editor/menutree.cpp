@@ -1,0 +1,234 @@
+#include "editor/menutree.h"
+
+#include "settings/conversions.h"
+#include "settings/error.h"
+#include "settings/language.h"
+
+#include <QSet>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+const QString listSection = u"ListView"_s;
+const QString textSection = u"frmMain"_s;
+const QString childCaptionKey = u"2004"_s;
+
+// An empty value is an empty list, not a list of one empty item.
+QStringList splitList(const QString& value)
+{
+    return value.isEmpty() ? QStringList() : value.split(u',');
+}
+
+QString rootIdOf(const QString& nodeKey)
+{
+    return nodeKey.left(1);
+}
+
+} // namespace
+
+void MenuTree::BuildMenuTree(const Settings& settings)
+{
+    m_roots.clear();
+    m_nodes.clear();
+    m_order.clear();
+
+    // Read once per build: the language file does not change while the tree is built.
+    const QString childPrefix = LoadText(settings.installation(), textSection, childCaptionKey);
+    for (const QString& rootId : splitList(settings.ReadLibraryValue(listSection, u"root"_s, {}))) {
+        if (rootId.isEmpty())
+            continue;
+        MenuNode root;
+        root.key = rootId;
+        root.rootClass = rootClassOf(settings, rootId);
+        const QString captionKey =
+            settings.ReadLibraryValue(listSection, u"root"_s + rootId, rootId);
+        root.caption = LoadText(settings.installation(), textSection, captionKey);
+        if (!insertNode(root))
+            continue;
+        m_roots.append(rootId);
+        AddChildNodes(settings, rootId, root.rootClass, childPrefix);
+    }
+}
+
+void MenuTree::AddChildNodes(const Settings& settings, const QString& parentKey, int rootClass,
+                             const QString& childPrefix)
+{
+    const QStringList items = splitList(settings.ReadLibraryValue(listSection, parentKey, {}));
+    for (const QString& item : items) {
+        MenuNode child;
+        child.key = parentKey + item;
+        child.parentKey = parentKey;
+        child.rootClass = rootClass;
+        child.caption = rootClass == 0 ? childPrefix + item : child.key;
+        // A repeated or empty item names a node that exists already; following it again would
+        // add its subtree twice (or never end, for an empty item).
+        if (!insertNode(child))
+            continue;
+        AddChildNodes(settings, child.key, rootClass, childPrefix);
+    }
+}
+
+bool MenuTree::insertNode(MenuNode node)
+{
+    if (m_nodes.contains(node.key))
+        return false;
+    const QString key = node.key;
+    const QString parentKey = node.parentKey;
+    m_nodes.insert(key, std::move(node));
+    m_order.append(key);
+    if (!parentKey.isEmpty()) {
+        MenuNode& parent = m_nodes[parentKey];
+        parent.children.append(key);
+        sortChildren(parent);
+    }
+    return true;
+}
+
+void MenuTree::sortChildren(MenuNode& parent)
+{
+    // Children stay in caption order; equal captions keep the order they were added in.
+    std::stable_sort(parent.children.begin(), parent.children.end(),
+                     [this](const QString& a, const QString& b) {
+                         const QString& captionA = m_nodes.constFind(a)->caption;
+                         const QString& captionB = m_nodes.constFind(b)->caption;
+                         const int folded = captionA.compare(captionB, Qt::CaseInsensitive);
+                         return folded != 0 ? folded < 0 : captionA < captionB;
+                     });
+}
+
+QStringList MenuTree::rootKeys() const
+{
+    return m_roots;
+}
+
+const MenuNode* MenuTree::node(const QString& key) const
+{
+    const auto found = m_nodes.constFind(key);
+    return found == m_nodes.cend() ? nullptr : &found.value();
+}
+
+QString MenuTree::fullPath(const QString& key) const
+{
+    QStringList captions;
+    for (const MenuNode* current = node(key); current; current = node(current->parentKey)) {
+        captions.prepend(current->caption);
+        if (current->isRoot())
+            break;
+    }
+    return captions.join(u'\\');
+}
+
+QStringList MenuTree::collectionOrder() const
+{
+    return m_order;
+}
+
+int MenuTree::childIndex(const QString& parentKey, const QString& childKey) const
+{
+    const MenuNode* parent = node(parentKey);
+    return parent ? int(parent->children.indexOf(childKey)) : -1;
+}
+
+int MenuTree::rootClassOf(const Settings& settings, const QString& nodeKey)
+{
+    try {
+        return WholeNumber(
+            settings.ReadLibraryValue(listSection, u"class"_s + rootIdOf(nodeKey), u"0"_s));
+    } catch (const OverflowError&) {
+        return 255;
+    }
+}
+
+qint16 MenuTree::layerLimit(const Settings& settings, const QString& nodeKey)
+{
+    return WholeNumber(
+        settings.ReadLibraryValue(listSection, u"layer"_s + rootIdOf(nodeKey), u"1"_s));
+}
+
+bool MenuTree::acceptsChild(const QString& nodeKey, qint16 layer)
+{
+    return nodeKey.size() < layer;
+}
+
+bool MenuTree::showsEditMenu(const Settings& settings, bool rightButton, const QString& selectedKey,
+                             const QString& contextKey)
+{
+    if (!rightButton || contextKey.isEmpty() || selectedKey.isEmpty())
+        return false;
+    return contextKey == selectedKey && rootClassOf(settings, selectedKey) == 0;
+}
+
+MenuTree::AddResult MenuTree::Add(const Settings& settings, const QString& parentKey,
+                                  const QString& answer, QString* childKey)
+{
+    if (answer.isEmpty())
+        return AddResult::Cancelled;
+    const MenuNode* parent = node(parentKey);
+    if (!parent)
+        return AddResult::Refused;
+
+    QString digit;
+    try {
+        digit = QString::number(WholeNumber(answer));
+    } catch (const OverflowError&) {
+        return AddResult::Refused;
+    }
+
+    MenuNode child;
+    child.key = parentKey + digit;
+    child.parentKey = parentKey;
+    child.rootClass = parent->rootClass;
+    child.caption = LoadText(settings.installation(), textSection, childCaptionKey) + digit;
+    const QString key = child.key;
+    if (!insertNode(std::move(child)))
+        return AddResult::Refused;
+    settings.AddListValue(parentKey, digit);
+    if (childKey)
+        *childKey = key;
+    return AddResult::Added;
+}
+
+MenuTree::DeleteResult MenuTree::Delete(const Settings& settings, const QString& key)
+{
+    const MenuNode* target = node(key);
+    if (!target || target->isRoot())
+        return DeleteResult::RootRefused;
+    const QString parentKey = target->parentKey;
+    settings.RemoveListValue(parentKey, key.mid(parentKey.size()));
+    ClearSubtreeLists(settings, key);
+    removeSubtree(key);
+    return DeleteResult::Deleted;
+}
+
+void MenuTree::ClearSubtreeLists(const Settings& settings, const QString& key) const
+{
+    const MenuNode* current = node(key);
+    if (!current || current->children.isEmpty())
+        return;
+    settings.WriteListValue(key, QString());
+    for (const QString& childKey : current->children)
+        ClearSubtreeLists(settings, childKey);
+}
+
+void MenuTree::removeSubtree(const QString& key)
+{
+    QSet<QString> removed;
+    QStringList pending{key};
+    while (!pending.isEmpty()) {
+        const QString current = pending.takeLast();
+        removed.insert(current);
+        pending += m_nodes.value(current).children;
+    }
+    const QString parentKey = m_nodes.value(key).parentKey;
+    if (m_nodes.contains(parentKey))
+        m_nodes[parentKey].children.removeAll(key);
+    for (const QString& gone : removed)
+        m_nodes.remove(gone);
+    m_order.removeIf([&removed](const QString& k) { return removed.contains(k); });
+}
+
+} // namespace ivr

@@ -1,0 +1,73 @@
+#include "editor/otherparameters.h"
+
+#include "settings/conversions.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+int hexDigitValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString otherParameterKey(int row)
+{
+    if (row < 2)
+        return u"extGroup"_s + QString::number(row);
+    const int line = row - 2;
+    return u"coRingExt"_s + QString::number(line / 4) + QString::number(line % 4);
+}
+
+QString HexToBits(QStringView text)
+{
+    // Only bits 0 to 7 count, so the low byte is kept however many digits follow.
+    unsigned lowByte = 0;
+    for (const QChar c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0)
+            break;
+        lowByte = (lowByte * 16 + unsigned(digit)) & 0xFFu;
+    }
+    QString bits;
+    for (int bit = 0; bit < 8; ++bit)
+        bits.append((lowByte >> bit) & 1u ? u'1' : u'0');
+    return bits;
+}
+
+QString BitsToHex(QStringView bits)
+{
+    quint8 byte = 0;
+    for (int position = 0; position < 8 && position < bits.size(); ++position) {
+        if (bits[position] == u'1')
+            byte |= quint8(1u << position);
+    }
+    return HexByte(byte);
+}
+
+QStringList LoadOtherParameters(const Settings& settings)
+{
+    QStringList rows;
+    for (int row = 0; row < otherParameterRowCount; ++row)
+        rows.append(
+            HexToBits(settings.ReadLibraryValue(u"SYS"_s, otherParameterKey(row), u"03"_s)));
+    return rows;
+}
+
+void storeOtherParameters(const Settings& settings, const QStringList& rowBits)
+{
+    for (int row = 0; row < otherParameterRowCount && row < rowBits.size(); ++row)
+        settings.WriteSysValue(otherParameterKey(row), BitsToHex(rowBits[row]));
+}
+
+} // namespace ivr
