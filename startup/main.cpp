@@ -1,0 +1,52 @@
+#include "settings/error.h"
+#include "settings/installation.h"
+#include "settings/language.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+QString errorDescription(const std::exception& error)
+{
+    if (const auto* ivrError = dynamic_cast<const Error*>(&error))
+        return ivrError->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Qt provides the tree view, tab strip, file dialogs, file system, database and media playback
+// that the windows rely on, so there is nothing to install before the main window opens.
+int Main(QApplication& application)
+{
+    Installation installation;
+    installation.programFolder = QCoreApplication::applicationDirPath();
+    try {
+        installation.languageIndex = DetectLanguage(systemLocaleId());
+        MainWindow mainWindow(installation);
+        if (mainWindow.load() == MainWindow::LoadResult::EndProgram)
+            return 0;
+        mainWindow.show();
+        return application.exec();
+    } catch (const std::exception& error) {
+        Dialogs::current().message(nullptr, errorDescription(error),
+                                   LoadText(installation, u"public", u"1000"),
+                                   Dialogs::Icon::Critical);
+        return 1;
+    }
+}
+
+} // namespace
+
+} // namespace ivr
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    return ivr::Main(application);
+}

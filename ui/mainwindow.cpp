@@ -1,0 +1,352 @@
+#include "ui/mainwindow.h"
+
+#include "catalogue/librarychoice.h"
+#include "catalogue/libraryfolders.h"
+#include "catalogue/libraryname.h"
+#include "settings/error.h"
+#include "settings/language.h"
+#include "ui/dialogs.h"
+#include "ui/editorwindow.h"
+#include "ui/localizeform.h"
+#include "ui/newlibrarydialog.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+// Sizes and positions are laid out in twips, 15 to a pixel at 96 dpi.
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+int findLibrary(const QComboBox* list, const QString& name)
+{
+    return list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, QWidget* parent)
+    : QMainWindow(parent), m_installation(installation),
+      m_editorFactory(editorFactory ? std::move(editorFactory) : EditorFactory(createEditorWindow))
+{
+    setObjectName(u"frmMdiMain"_s);
+    setWindowTitle(u"MDIForm1"_s);
+    resize(twips(14760), twips(10410));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(u"clientArea"_s);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    auto* strip = new QWidget(client);
+    strip->setObjectName(u"picMainTool"_s);
+    strip->setFixedHeight(twips(650));
+    buildToolbar(strip);
+    clientLayout->addWidget(strip);
+
+    m_editorHost = new QWidget(client);
+    m_editorHost->setObjectName(u"editorHost"_s);
+    m_editorHostLayout = new QVBoxLayout(m_editorHost);
+    m_editorHostLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(m_editorHost, 1);
+    setCentralWidget(client);
+    setFlowsEnabled(false);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar(QWidget* strip)
+{
+    m_lbRecorderName = new QLabel(u"1000=当前语音库"_s, strip);
+    m_lbRecorderName->setObjectName(u"lbRecorderName"_s);
+    m_lbRecorderName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lbRecorderName->setGeometry(twips(100), twips(135), twips(2500), twips(330));
+
+    m_cbRecorderName = new QComboBox(strip);
+    m_cbRecorderName->setObjectName(u"cbRecorderName"_s);
+    m_cbRecorderName->setGeometry(twips(2700), twips(135), twips(2500), twips(330));
+
+    const auto makeButton = [strip](const QString& name, const QString& caption, int left) {
+        auto* button = new QPushButton(caption, strip);
+        button->setObjectName(name);
+        button->setGeometry(twips(left), twips(120), twips(1500), twips(375));
+        return button;
+    };
+    m_cmdNew = makeButton(u"cmdNew"_s, u"1001=新建语音库"_s, 5300);
+    m_cmdDel = makeButton(u"cmdDel"_s, u"1002=删除语音库"_s, 6900);
+    m_cmdRename = makeButton(u"cmdRename"_s, u"1003=重命令语音库"_s, 8500);
+
+    connect(m_cbRecorderName, &QComboBox::activated, this, &MainWindow::onLibraryPicked);
+    connect(m_cmdNew, &QPushButton::clicked, this, &MainWindow::onNewClicked);
+    connect(m_cmdDel, &QPushButton::clicked, this, &MainWindow::onDelClicked);
+    connect(m_cmdRename, &QPushButton::clicked, this, &MainWindow::onRenameClicked);
+}
+
+void MainWindow::setFlowsEnabled(bool enabled)
+{
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_cbRecorderName), static_cast<QWidget*>(m_cmdNew),
+          static_cast<QWidget*>(m_cmdDel), static_cast<QWidget*>(m_cmdRename)})
+        control->setEnabled(enabled);
+}
+
+MainWindow::LoadResult MainWindow::load()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.left() + (available.width() - width()) / 2,
+             available.top() + (available.height() - height()) / 2);
+    }
+    LocalizeForm(m_installation, this);
+    try {
+        m_catalogue = std::make_unique<Catalogue>(m_installation.cataloguePath());
+        setFlowsEnabled(true);
+        m_cbRecorderName->clear();
+        const QList<LibraryEntry> libraries = m_catalogue->ListLibraries();
+        for (const LibraryEntry& library : libraries)
+            m_cbRecorderName->addItem(library.name);
+        const std::optional<int> type = SelectStartLibrary(*m_catalogue, libraries, m_installation);
+        if (!type)
+            return LoadResult::EndProgram;
+        showCurrentLibrary();
+        openEditor(*type);
+    } catch (const Error& error) {
+        showCritical(error.description(), windowTitle());
+    }
+    return LoadResult::Shown;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closeEditor();
+    event->accept();
+}
+
+void MainWindow::onLibraryPicked(int index)
+{
+    switchTo(m_cbRecorderName->itemText(index));
+}
+
+bool MainWindow::switchTo(const QString& name)
+{
+    try {
+        const SwitchOutcome outcome = SwitchLibrary(
+            *m_catalogue, m_installation, name, [this] { closeEditor(); },
+            [this](int libraryType) { openEditor(libraryType); });
+        if (outcome == SwitchOutcome::NotInCatalogue)
+            showCritical(text(u"1101"), windowTitle());
+    } catch (const Error& error) {
+        showCritical(error.description(), windowTitle());
+    }
+    showCurrentLibrary();
+    if (!m_editor)
+        reopenCurrentEditor();
+    return m_installation.currentLibrary == name;
+}
+
+void MainWindow::openEditor(int libraryType)
+{
+    m_editor = m_editorFactory(libraryType, m_installation, this, m_editorHost);
+    m_editorHostLayout->addWidget(m_editor);
+    m_editor->show();
+}
+
+void MainWindow::closeEditor()
+{
+    if (!m_editor)
+        return;
+    EditorWindow* editor = std::exchange(m_editor, nullptr);
+    editor->QueryUnload();
+    editor->hide();
+    // The editor may be closing from one of its own handlers (its Exit button).
+    editor->deleteLater();
+}
+
+// After a failed switch or rename the library that is still current gets its editor back.
+void MainWindow::reopenCurrentEditor()
+{
+    if (m_editor || !m_catalogue || m_installation.currentLibrary.isEmpty())
+        return;
+    try {
+        if (const std::optional<int> type =
+                m_catalogue->GetLibraryType(m_installation.currentLibrary))
+            openEditor(*type);
+    } catch (const Error& error) {
+        showCritical(error.description(), windowTitle());
+    }
+}
+
+void MainWindow::showCurrentLibrary()
+{
+    const QSignalBlocker blocker(m_cbRecorderName);
+    m_cbRecorderName->setCurrentIndex(findLibrary(m_cbRecorderName, m_installation.currentLibrary));
+}
+
+void MainWindow::removeListEntry(const QString& name)
+{
+    const int index = findLibrary(m_cbRecorderName, name);
+    if (index >= 0) {
+        const QSignalBlocker blocker(m_cbRecorderName);
+        m_cbRecorderName->removeItem(index);
+    }
+    showCurrentLibrary();
+}
+
+void MainWindow::onNewClicked()
+{
+    NewLibraryDialog dialog(m_installation, this);
+    Dialogs::current().exec(&dialog);
+    const QString name = dialog.newLibraryName();
+    if (name.isEmpty())
+        return;
+    try {
+        createLibraryFolder(m_installation, name, dialog.modelIndex());
+        try {
+            m_catalogue->AddLibrary(name);
+        } catch (const Error&) {
+            // A folder without a catalogue row would block the name for good.
+            deleteLibraryFolder(m_installation.programFolder, name);
+            throw;
+        }
+    } catch (const Error& error) {
+        showCritical(error.description(), m_cmdNew->text());
+        return;
+    }
+    m_cbRecorderName->addItem(name);
+    switchTo(name);
+}
+
+// The library that becomes current when one is deleted: the default library, followed under its
+// new name when it was renamed during this run, else any other listed library.
+QString MainWindow::libraryAfterDeleting(const QString& name) const
+{
+    const auto usable = [this, &name](const QString& candidate) {
+        return !candidate.isEmpty() && candidate != name &&
+               findLibrary(m_cbRecorderName, candidate) >= 0;
+    };
+    if (usable(m_installation.defaultLibrary))
+        return m_installation.defaultLibrary;
+    const QString catalogueDefault = defaultLibraryOf(m_catalogue->ListLibraries());
+    if (usable(catalogueDefault))
+        return catalogueDefault;
+    for (int i = 0; i < m_cbRecorderName->count(); ++i) {
+        if (usable(m_cbRecorderName->itemText(i)))
+            return m_cbRecorderName->itemText(i);
+    }
+    return QString();
+}
+
+void MainWindow::onDelClicked()
+{
+    const QString name = m_cbRecorderName->currentText();
+    const QString& programFolder = m_installation.programFolder;
+    try {
+        const std::optional<int> type = m_catalogue->GetLibraryType(name);
+        if (!type) {
+            showCritical(text(u"1101"), windowTitle());
+            return;
+        }
+        if (*type == Default || *type == MultiSegment) {
+            showCritical(text(u"1100"), m_cmdDel->text());
+            return;
+        }
+        if (existsInProgramFolder(programFolder, name) && !isLibraryFolder(programFolder, name)) {
+            showCritical(text(u"1105"), windowTitle());
+            return;
+        }
+        const QString next = libraryAfterDeleting(name);
+        if (next.isEmpty()) {
+            showCritical(text(u"1100"), m_cmdDel->text());
+            return;
+        }
+        if (!switchTo(next))
+            return;
+        const int index = findLibrary(m_cbRecorderName, name);
+        removeListEntry(name);
+        try {
+            deleteLibraryFolder(programFolder, name);
+        } catch (const Error&) {
+            // Nothing was deleted: the library stays listed where it was.
+            m_cbRecorderName->insertItem(index, name);
+            showCurrentLibrary();
+            throw;
+        }
+        m_catalogue->RemoveLibrary(name);
+    } catch (const Error& error) {
+        showCritical(error.description(), windowTitle());
+    }
+}
+
+void MainWindow::onRenameClicked()
+{
+    const std::optional<QString> answer =
+        Dialogs::current().inputText(this, text(u"1102"), m_cmdRename->text(), QString());
+    if (!answer || answer->isEmpty())
+        return;
+    const QString& programFolder = m_installation.programFolder;
+    if (!isValidLibraryName(*answer)) {
+        showCritical(text(u"1104"), m_cmdRename->text());
+        return;
+    }
+    if (existsInProgramFolder(programFolder, *answer)) {
+        showCritical(text(u"1103"), m_cmdRename->text());
+        return;
+    }
+    if (!isLibraryFolder(programFolder, m_installation.currentLibrary)) {
+        showCritical(text(u"1105"), windowTitle());
+        return;
+    }
+    renameCurrentLibrary(*answer);
+}
+
+void MainWindow::renameCurrentLibrary(const QString& newName)
+{
+    const QString oldName = m_installation.currentLibrary;
+    const QString& programFolder = m_installation.programFolder;
+    // A pending edit of the editor goes into the folder before it moves, and moves with it.
+    closeEditor();
+    try {
+        renameLibraryFolder(programFolder, oldName, newName);
+        try {
+            m_catalogue->RenameLibrary(oldName, newName);
+        } catch (const Error&) {
+            // Folder and catalogue must keep naming the same library.
+            renameLibraryFolder(programFolder, newName, oldName);
+            throw;
+        }
+    } catch (const Error& error) {
+        showCritical(error.description(), windowTitle());
+        reopenCurrentEditor();
+        return;
+    }
+    removeListEntry(oldName);
+    m_cbRecorderName->addItem(newName);
+    switchTo(newName);
+}
+
+void MainWindow::showCritical(const QString& text, const QString& title)
+{
+    Dialogs::current().message(this, text, title, Dialogs::Icon::Critical);
+}
+
+QString MainWindow::text(const char16_t* key) const
+{
+    return LoadText(m_installation, u"frmMdiMain", QStringView(key));
+}
+
+} // namespace ivr

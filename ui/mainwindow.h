@@ -1,0 +1,83 @@
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "settings/installation.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ivr {
+
+class EditorWindow;
+
+// frmMdiMain: the frame that hosts the editor of the current library, with the library list and
+// the buttons that create, delete and rename libraries. It owns the catalogue connection.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Makes the editor window for a library type inside the given parent.
+    using EditorFactory = std::function<EditorWindow*(int libraryType, Installation& installation,
+                                                      QWidget* mainWindow, QWidget* parent)>;
+
+    enum class LoadResult
+    {
+        Shown,
+        EndProgram
+    };
+
+    explicit MainWindow(Installation& installation, EditorFactory editorFactory = {},
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's loading: centres and localises it, opens the catalogue and selects the start
+    // library. EndProgram when the catalogue names no listed library as current; errors are
+    // shown here and leave the window open without an editor.
+    LoadResult load();
+
+    EditorWindow* editor() const { return m_editor; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar(QWidget* strip);
+    void setFlowsEnabled(bool enabled);
+
+    void onLibraryPicked(int index);
+    void onNewClicked();
+    void onDelClicked();
+    void onRenameClicked();
+
+    bool switchTo(const QString& name);
+    void openEditor(int libraryType);
+    void closeEditor();
+    void reopenCurrentEditor();
+    void showCurrentLibrary();
+    void removeListEntry(const QString& name);
+    QString libraryAfterDeleting(const QString& name) const;
+    void renameCurrentLibrary(const QString& newName);
+
+    void showCritical(const QString& text, const QString& title);
+    QString text(const char16_t* key) const;
+
+    Installation& m_installation;
+    EditorFactory m_editorFactory;
+    std::unique_ptr<Catalogue> m_catalogue;
+    EditorWindow* m_editor = nullptr;
+    QVBoxLayout* m_editorHostLayout = nullptr;
+    QWidget* m_editorHost = nullptr;
+    QLabel* m_lbRecorderName = nullptr;
+    QComboBox* m_cbRecorderName = nullptr;
+    QPushButton* m_cmdNew = nullptr;
+    QPushButton* m_cmdDel = nullptr;
+    QPushButton* m_cmdRename = nullptr;
+};
+
+} // namespace ivr
