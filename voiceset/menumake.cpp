@@ -1,6 +1,7 @@
 #include "voiceset/menumake.h"
 
 #include "settings/language.h"
+#include "voiceset/segmentmake.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -99,9 +99,4 @@ qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize)
     return qint32(sum);
 }
 
-QString megabytesText(qint32 sizeTotal)
-{
-    return QString::number(double(sizeTotal) / 1024.0 / 1024.0, 'f', 2);
-}
-
 } // namespace ivr

@@ -20,7 +20,4 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress = {
 // OverflowError.
 qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize);
 
-// The size total in megabytes with two decimals: 1572864 gives "1.50".
-QString megabytesText(qint32 sizeTotal);
-
 } // namespace ivr
