@@ -55,11 +55,25 @@ std::optional<CodePage> codePageFromNumber(int number)
     }
 }
 
+namespace {
+
+// Whether the last byte is a lead byte without its second byte.
+bool endsInHalfCharacter(QByteArrayView bytes, CodePage codePage)
+{
+    qsizetype position = 0;
+    while (position < bytes.size())
+        position += isLeadByte(bytes[position], codePage) ? 2 : 1;
+    return position > bytes.size();
+}
+
+} // namespace
+
 QString decodeText(QByteArrayView bytes, CodePage codePage)
 {
-    // Stateless: a lone lead byte at the end becomes a replacement character instead of
-    // being held back for a next call that never comes.
     QStringDecoder decoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    // The decoder drops a half character at the end without a trace; keep a mark of it.
+    if (endsInHalfCharacter(bytes, codePage))
+        return decoder.decode(bytes.chopped(1)) + QChar(QChar::ReplacementCharacter);
     return decoder.decode(bytes);
 }
 

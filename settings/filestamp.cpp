@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace ivr {
 
@@ -42,6 +43,19 @@ std::optional<FileStamp> FileStamp::ofOpenFile(int fileDescriptor)
     if (::fstat(fileDescriptor, &status) != 0)
         return std::nullopt;
     return stampOf(status);
+}
+
+FileTime FileTime::now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_REALTIME, &time);
+    return {time.tv_sec, time.tv_nsec};
+}
+
+bool FileStamp::modifiedBefore(FileTime moment) const
+{
+    return modifiedSeconds < moment.seconds ||
+           (modifiedSeconds == moment.seconds && modifiedNanoseconds < moment.nanoseconds);
 }
 
 } // namespace ivr

@@ -5,6 +5,16 @@
 
 namespace ivr {
 
+// The wall-clock time now, as file times are written.
+struct FileTime
+{
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+
+    static FileTime now();
+    FileTime minusSeconds(qint64 seconds) const { return {this->seconds - seconds, nanoseconds}; }
+};
+
 // What tells one version of a file from the next without reading it: identity, size, and the
 // modification and change times at the file system's full resolution. An atomic replace gives
 // a new identity even when size and times happen to match.
@@ -21,6 +31,9 @@ struct FileStamp
     // Nothing for a missing file or anything that is not a regular file.
     static std::optional<FileStamp> of(const QString& filePath);
     static std::optional<FileStamp> ofOpenFile(int fileDescriptor);
+
+    // Whether the modification time is older than the given moment (seconds since the epoch).
+    bool modifiedBefore(FileTime moment) const;
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };

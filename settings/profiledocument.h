@@ -20,6 +20,7 @@ public:
     ProfileDocument(QByteArray bytes, CodePage codePage);
 
     CodePage codePage() const { return m_codePage; }
+    const QByteArray& bytes() const { return m_bytes; }
 
     // The bytes after the first "=" of the entry, as stored (not trimmed), or nothing.
     std::optional<QByteArrayView> rawValue(QStringView section, QStringView key) const;

@@ -96,12 +96,24 @@ std::optional<LoadedFile> loadFile(const QString& filePath)
 
 } // namespace
 
+// File times are only as fine as the file system's clock tick (a few milliseconds, or whole
+// seconds on some file systems), so a file changed in place within the tick of an earlier read
+// keeps its stamp. A copy is trusted on its stamp alone only once the file's modification time
+// lies this far before the read that produced the copy; until then its bytes are compared.
+constexpr qint64 timestampSlackSeconds = 2;
+
 struct ProfileCache
 {
     struct CachedFile
     {
         FileStamp stamp;
+        FileTime readTime; // taken before the bytes were read
         std::shared_ptr<const ProfileDocument> document;
+
+        bool trustedOnStamp() const
+        {
+            return stamp.modifiedBefore(readTime.minusSeconds(timestampSlackSeconds));
+        }
     };
     QHash<QString, CachedFile> files;
 };
@@ -123,22 +135,24 @@ std::shared_ptr<const ProfileDocument> ProfileStore::document(const QString& fil
                                                               CodePage codePage)
 {
     const auto stamp = FileStamp::of(filePath);
-    if (!stamp) {
-        m_cache->files.remove(filePath);
-        return std::make_shared<const ProfileDocument>(QByteArray(), codePage);
-    }
-    const auto cached = m_cache->files.constFind(filePath);
-    if (cached != m_cache->files.cend() && cached->stamp == *stamp &&
-        cached->document->codePage() == codePage)
+    auto cached = m_cache->files.find(filePath);
+    const bool usable = stamp && cached != m_cache->files.end() && cached->stamp == *stamp &&
+                        cached->document->codePage() == codePage;
+    if (usable && cached->trustedOnStamp())
         return cached->document;
 
-    auto loaded = loadFile(filePath);
+    const FileTime readTime = FileTime::now();
+    auto loaded = stamp ? loadFile(filePath) : std::nullopt;
     if (!loaded) {
         m_cache->files.remove(filePath);
         return std::make_shared<const ProfileDocument>(QByteArray(), codePage);
     }
+    if (usable && loaded->stamp == cached->stamp && loaded->bytes == cached->document->bytes()) {
+        cached->readTime = readTime;
+        return cached->document;
+    }
     auto document = std::make_shared<const ProfileDocument>(std::move(loaded->bytes), codePage);
-    m_cache->files.insert(filePath, {loaded->stamp, document});
+    m_cache->files.insert(filePath, {loaded->stamp, readTime, document});
     return document;
 }
 
@@ -169,6 +183,7 @@ bool ProfileStore::write(const QString& filePath, QStringView section, QStringVi
         document->withValue(sectionName, keyName, encodeText(sectionName, codePage),
                             encodeText(keyName, codePage), encodeText(value, codePage));
 
+    const FileTime writeTime = FileTime::now();
     std::unique_ptr<QSaveFile> file =
         m_saveFileFactory ? m_saveFileFactory(filePath) : std::make_unique<QSaveFile>(filePath);
     // Never create the folder: a write for a library that does not exist is dropped.
@@ -180,19 +195,21 @@ bool ProfileStore::write(const QString& filePath, QStringView section, QStringVi
     }
     if (!file->commit())
         return false;
-    remember(filePath, bytes, codePage);
+    remember(filePath, bytes, codePage, writeTime);
     return true;
 }
 
 // The file just written is the one the next call most likely reads.
-void ProfileStore::remember(const QString& filePath, const QByteArray& bytes, CodePage codePage)
+void ProfileStore::remember(const QString& filePath, const QByteArray& bytes, CodePage codePage,
+                            FileTime writeTime)
 {
     const auto stamp = FileStamp::of(filePath);
-    if (stamp && stamp->size == bytes.size())
-        m_cache->files.insert(filePath,
-                              {*stamp, std::make_shared<const ProfileDocument>(bytes, codePage)});
-    else
+    if (stamp && stamp->size == bytes.size()) {
+        m_cache->files.insert(filePath, {*stamp, writeTime,
+                                         std::make_shared<const ProfileDocument>(bytes, codePage)});
+    } else {
         m_cache->files.remove(filePath);
+    }
 }
 
 QStringList ProfileStore::sections(const QString& filePath, CodePage codePage)

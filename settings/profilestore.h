@@ -12,6 +12,7 @@ namespace ivr {
 
 class ProfileDocument;
 struct ProfileCache;
+struct FileTime;
 
 // Reads and writes INI files by the rules of the Windows profile functions.
 // Every call sees the file as it is on disk now; a parsed copy is kept per file and
@@ -55,7 +56,8 @@ public:
 
 private:
     std::shared_ptr<const ProfileDocument> document(const QString& filePath, CodePage codePage);
-    void remember(const QString& filePath, const QByteArray& bytes, CodePage codePage);
+    void remember(const QString& filePath, const QByteArray& bytes, CodePage codePage,
+                  FileTime writeTime);
 
     SaveFileFactory m_saveFileFactory;
     std::unique_ptr<ProfileCache> m_cache;

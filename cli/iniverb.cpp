@@ -1,0 +1,61 @@
+#include "cli/iniverb.h"
+
+#include "settings/error.h"
+#include "settings/profilestore.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+int runGet(Context& context, const QStringList& arguments)
+{
+    if (arguments.size() != 3 && arguments.size() != 4)
+        throw UsageError(u"ini get takes FILE SECTION KEY [DEFAULT]"_s);
+    const QString defaultValue = arguments.value(3);
+    context.out << ProfileStore::shared().read(arguments[0], arguments[1], arguments[2],
+                                               defaultValue, context.codePage())
+                << '\n';
+    return 0;
+}
+
+int runSet(Context& context, const QStringList& arguments)
+{
+    if (arguments.size() != 4)
+        throw UsageError(u"ini set takes FILE SECTION KEY VALUE"_s);
+    if (!ProfileStore::shared().write(arguments[0], arguments[1], arguments[2], arguments[3],
+                                      context.codePage())) {
+        // The editor's writes stay silent; a script needs to know.
+        throw Error(u"Cannot write [%1] %2 to %3: the folder is missing, the file cannot be "
+                    u"replaced, or the text cannot be stored in code page %4."_s.arg(
+                        arguments[1], arguments[2], arguments[0],
+                        QString::number(static_cast<int>(context.codePage()))));
+    }
+    return 0;
+}
+
+int runIni(Context& context, const QStringList& arguments)
+{
+    const QString action = arguments.value(0);
+    if (action == u"get"_s)
+        return runGet(context, arguments.mid(1));
+    if (action == u"set"_s)
+        return runSet(context, arguments.mid(1));
+    throw UsageError(u"ini takes get or set"_s);
+}
+
+} // namespace
+
+Verb iniVerb()
+{
+    return {u"ini"_s,
+            u"ini get FILE SECTION KEY [DEFAULT]\n"
+            u"ini set FILE SECTION KEY VALUE"_s,
+            u"Reads or writes one entry of a settings file by the rules of the editor: names\n"
+            u"match in any case, values are trimmed and cut to 254 bytes, a write changes\n"
+            u"only that entry and replaces the file atomically. get prints the value."_s,
+            &runIni};
+}
+
+} // namespace ivr::cli

@@ -1,0 +1,104 @@
+#include "cli/options.h"
+
+#include "settings/language.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+CodePage codePageArgument(const QString& text)
+{
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    const auto codePage = isNumber ? codePageFromNumber(number) : std::nullopt;
+    if (!codePage)
+        throw UsageError(u"--codepage takes 936, 950 or 1252, not \"%1\""_s.arg(text));
+    return *codePage;
+}
+
+int languageIndexOf(CodePage codePage)
+{
+    switch (codePage) {
+    case CodePage::Gbk:
+        return 1;
+    case CodePage::Big5:
+        return 2;
+    case CodePage::Western:
+        break;
+    }
+    return 0;
+}
+
+// Applies one option with its value; false when name is no option of ours.
+bool applyOption(const QString& name, const QString& value, Options& options)
+{
+    if (name == u"--home"_s)
+        options.home = value;
+    else if (name == u"--codepage"_s)
+        options.codePage = codePageArgument(value);
+    else if (name == u"--library"_s)
+        options.library = value;
+    else if (name == u"--out"_s)
+        options.out = value;
+    else
+        return false;
+    if (value.isEmpty())
+        throw UsageError(u"%1 needs a value"_s.arg(name));
+    return true;
+}
+
+} // namespace
+
+QStringList parseLeadingOptions(const QStringList& arguments, Options& options)
+{
+    qsizetype index = 0;
+    for (; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        if (argument == u"--"_s)
+            return arguments.mid(index + 1);
+        if (!argument.startsWith(u'-') || argument == u"-"_s)
+            break;
+        if (argument == u"--help"_s || argument == u"-h"_s) {
+            options.help = true;
+            continue;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        if (equals > 0) {
+            if (!applyOption(argument.first(equals), argument.sliced(equals + 1), options))
+                throw UsageError(u"unknown option %1"_s.arg(argument.first(equals)));
+            continue;
+        }
+        if (index + 1 >= arguments.size())
+            throw UsageError(u"%1 needs a value"_s.arg(argument));
+        if (!applyOption(argument, arguments[index + 1], options))
+            throw UsageError(u"unknown option %1"_s.arg(argument));
+        ++index;
+    }
+    return arguments.mid(index);
+}
+
+QString optionsHelp()
+{
+    return u"  --home DIR              program folder (default: the folder of this program)\n"
+           u"  --codepage 936|950|1252 code page of settings and language files (default: the\n"
+           u"                          one of the locale's language); also picks the language\n"
+           u"  --library NAME          the voice library to work on\n"
+           u"  --out FILE              where a verb writes its result\n"
+           u"  --help                  this text\n"_s;
+}
+
+Installation installationFor(const Options& options, const QString& defaultHome)
+{
+    Installation installation;
+    installation.programFolder = options.home.isEmpty() ? defaultHome : options.home;
+    while (installation.programFolder.size() > 1 && installation.programFolder.endsWith(u'/'))
+        installation.programFolder.chop(1);
+    installation.languageIndex =
+        options.codePage ? languageIndexOf(*options.codePage) : DetectLanguage(systemLocaleId());
+    installation.currentLibrary = options.library;
+    return installation;
+}
+
+} // namespace ivr::cli

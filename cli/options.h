@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/verb.h"
+
+namespace ivr::cli {
+
+// Parses the options in front of the first argument that is no option (or "--") into options
+// and returns the arguments from there on. Throws UsageError for an unknown option, a missing
+// or bad value.
+QStringList parseLeadingOptions(const QStringList& arguments, Options& options);
+
+// The help text of the global options.
+QString optionsHelp();
+
+// The installation the options describe: --home or defaultHome, the language of --codepage or of
+// the process locale, --library as the current library.
+Installation installationFor(const Options& options, const QString& defaultHome);
+
+} // namespace ivr::cli
