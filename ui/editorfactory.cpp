@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.h"
 #include "ui/editorwindow.h"
+#include "ui/frmmainmode1.h"
 
 namespace ivr {
 
@@ -21,7 +22,7 @@ EditorWindow* createEditorWindow(int libraryType, Installation& installation, QW
     Q_UNUSED(installation);
     Q_UNUSED(mainWindow);
     if (libraryType == MultiSegment)
-        return new EmptyEditorWindow(parent);
+        return new FrmMainMode1(installation, mainWindow, parent);
     return new EmptyEditorWindow(parent);
 }
 
