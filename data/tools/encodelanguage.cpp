@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
-
 #include <cstdio>
 #include <optional>
 
@@ -43,7 +42,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4)
-        return fail(u"usage: encodelanguage <source.ini> <output.lng> <code page: 936, 950 or 1252>"_s);
+        return fail(
+            u"usage: encodelanguage <source.ini> <output.lng> <code page: 936, 950 or 1252>"_s);
 
     const QString sourcePath = args.at(1);
     const QString outputPath = args.at(2);

@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,7 +84,8 @@ int main(int argc, char* argv[])
     // leaves a half-filled catalogue that a later build would then keep.
     const QString partialPath = databasePath + u".partial"_s;
     QFile::remove(partialPath);
-    const QString error = buildDatabase(partialPath, statementsOf(QString::fromUtf8(sql.readAll())));
+    const QString error =
+        buildDatabase(partialPath, statementsOf(QString::fromUtf8(sql.readAll())));
     if (!error.isEmpty()) {
         QFile::remove(partialPath);
         return fail(u"cannot create %1: %2"_s.arg(databasePath, error));
