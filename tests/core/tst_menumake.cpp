@@ -2,6 +2,7 @@
 #include "settings/language.h"
 #include "tst_menumakefixture.h"
 #include "voiceset/menumake.h"
+#include "voiceset/segmentmake.h"
 
 #include <QDir>
 #include <QTest>
