@@ -425,6 +425,17 @@ int runUserDataScript(const QString& folder)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// Turns a copy of the installed folder into a new installation: the part that belongs to the
+// user once it exists is made again from the sources, as on a first build, so that what a user
+// did in the build's program folder does not show here.
+bool renewUserData(const test::TemporaryProgramFolder& folder)
+{
+    QFile::remove(folder.filePath(u"config/kvt.mdb"_s));
+    for (const QString& userFolder : {u"Default"_s, u"MultiSegment"_s, u"ogm"_s})
+        QDir(folder.filePath(userFolder)).removeRecursively();
+    return runUserDataScript(folder.path()) == 0;
+}
+
 } // namespace
 
 class TestDeliveredData : public QObject
@@ -632,6 +643,8 @@ private slots:
     void catalogueHoldsTheDeliveredLibraries()
     {
         test::TemporaryProgramFolder folder(test::ProgramData::Installed);
+        QVERIFY(!Catalogue(folder.installation().cataloguePath()).ListLibraries().isEmpty());
+        QVERIFY(renewUserData(folder));
         const Installation installation = folder.installation();
         Catalogue catalogue(installation.cataloguePath());
         const QList<LibraryEntry> libraries = catalogue.ListLibraries();
@@ -669,10 +682,12 @@ private slots:
 
     void promptsArePlayableMp3()
     {
+        test::TemporaryProgramFolder installed(test::ProgramData::Installed);
+        QVERIFY(renewUserData(installed));
         QStringList problems;
         int prompts = 0;
         for (const QString& folder : {u"tone"_s, u"ogm/src"_s, u"Default/src"_s}) {
-            QDirIterator files(programFolder + u'/' + folder, {u"*.mp3"_s}, QDir::Files);
+            QDirIterator files(installed.filePath(folder), {u"*.mp3"_s}, QDir::Files);
             while (files.hasNext()) {
                 const QString path = files.next();
                 const QByteArray bytes = contentsOf(path);
@@ -695,6 +710,7 @@ private slots:
     void defaultLibraryMakesOutOfTheBox()
     {
         test::TemporaryProgramFolder folder(test::ProgramData::Installed);
+        QVERIFY(renewUserData(folder));
         const Installation installation = folder.installation(u"Default"_s);
         const Settings settings(installation);
         MenuTree tree;
@@ -729,6 +745,7 @@ private slots:
     void multiSegmentLibraryMakesOutOfTheBox()
     {
         test::TemporaryProgramFolder folder(test::ProgramData::Installed);
+        QVERIFY(renewUserData(folder));
         const Installation installation = folder.installation(u"MultiSegment"_s);
         const Settings settings(installation);
 
