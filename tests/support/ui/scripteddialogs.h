@@ -2,13 +2,12 @@
 
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <deque>
 #include <functional>
 #include <optional>
-
-class QDialog;
 
 namespace ivr::test {
 
