@@ -1,0 +1,184 @@
+#include "support/programfolder.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using ivr::test::TemporaryProgramFolder;
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult runCli(const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCliIni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void getsValues_data();
+    void getsValues();
+    void setsValueAsTheStoreWrites();
+    void codePageOptionChoosesFileBytes_data();
+    void codePageOptionChoosesFileBytes();
+    void defaultCodePageFollowsLocale();
+    void failedSetExitsWithOne();
+    void badArgumentsExitWithTwo_data();
+    void badArgumentsExitWithTwo();
+    void helpDescribesEveryVerb();
+};
+
+void TestCliIni::getsValues_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("value") << QStringList{u"SYS"_s, u"holdtime"_s} << u"12\n"_s;
+    QTest::newRow("default") << QStringList{u"SYS"_s, u"NoAnsTime"_s, u"25  "_s} << u"25\n"_s;
+    QTest::newRow("no default") << QStringList{u"SYS"_s, u"NoAnsTime"_s} << u"\n"_s;
+    QTest::newRow("empty value") << QStringList{u"SYS"_s, u"empty"_s, u"x"_s} << u"\n"_s;
+}
+
+void TestCliIni::getsValues()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime = 12\r\nempty=\r\n");
+
+    const CliResult result =
+        runCli(QStringList{u"ini"_s, u"get"_s, folder.filePath(u"config.ini"_s)} + arguments);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, printed);
+}
+
+void TestCliIni::setsValueAsTheStoreWrites()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[SYS]\nHoldTime=12\n[X]\n");
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    QCOMPARE(runCli({u"ini"_s, u"set"_s, path, u"sys"_s, u"HOLDTIME"_s, u"-5"_s}).exitCode, 0);
+    QCOMPARE(runCli({u"ini"_s, u"set"_s, path, u"SYS"_s, u"WaitDialTime"_s, QString()}).exitCode,
+             0);
+    QCOMPARE(folder.readFile(u"config.ini"_s),
+             QByteArray("[SYS]\nHoldTime=-5\nWaitDialTime=\n[X]\n"));
+}
+
+void TestCliIni::codePageOptionChoosesFileBytes_data()
+{
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("936") << QStringList{u"--codepage"_s, u"936"_s}
+                         << QByteArray("\xd6\xd0\xce\xc4");
+    QTest::newRow("950") << QStringList{u"--codepage=950"_s} << QByteArray("\xa4\xa4\xa4\xe5");
+}
+
+void TestCliIni::codePageOptionChoosesFileBytes()
+{
+    QFETCH(QStringList, option);
+    QFETCH(QByteArray, bytes);
+    TemporaryProgramFolder folder;
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    const CliResult set =
+        runCli(option + QStringList{u"ini"_s, u"set"_s, path, u"FileName"_s, u"12"_s, u"中文"_s});
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(folder.readFile(u"config.ini"_s), "[FileName]\r\n12=" + bytes + "\r\n");
+    const CliResult get =
+        runCli(option + QStringList{u"ini"_s, u"get"_s, path, u"FileName"_s, u"12"_s});
+    QCOMPARE(get.out, u"中文\n"_s);
+}
+
+void TestCliIni::defaultCodePageFollowsLocale()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[FileName]\r\n12=\xd6\xd0\xce\xc4\r\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"LC_ALL"_s);
+    environment.remove(u"LC_MESSAGES"_s);
+    environment.insert(u"LANG"_s, u"zh_CN.UTF-8"_s);
+
+    const CliResult result =
+        runCli({u"ini"_s, u"get"_s, folder.filePath(u"config.ini"_s), u"FileName"_s, u"12"_s},
+               environment);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, u"中文\n"_s);
+}
+
+void TestCliIni::failedSetExitsWithOne()
+{
+    TemporaryProgramFolder folder;
+    const QString path = folder.filePath(u"NoSuchFolder/config.ini"_s);
+    const CliResult result = runCli({u"ini"_s, u"set"_s, path, u"S"_s, u"k"_s, u"v"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(path), qPrintable(result.err));
+    const CliResult unencodable =
+        runCli({u"--codepage"_s, u"1252"_s, u"ini"_s, u"set"_s, folder.filePath(u"config.ini"_s),
+                u"S"_s, u"k"_s, u"中"_s});
+    QCOMPARE(unencodable.exitCode, 1);
+    QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray());
+}
+
+void TestCliIni::badArgumentsExitWithTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("unknown verb") << QStringList{u"frobnicate"_s};
+    QTest::newRow("ini alone") << QStringList{u"ini"_s};
+    QTest::newRow("ini unknown action") << QStringList{u"ini"_s, u"delete"_s, u"f"_s};
+    QTest::newRow("get too few") << QStringList{u"ini"_s, u"get"_s, u"f"_s, u"S"_s};
+    QTest::newRow("get too many") << QStringList{u"ini"_s, u"get"_s, u"f"_s, u"S"_s,
+                                                 u"k"_s,   u"d"_s,   u"x"_s};
+    QTest::newRow("set without value") << QStringList{u"ini"_s, u"set"_s, u"f"_s, u"S"_s, u"k"_s};
+    QTest::newRow("unknown code page")
+        << QStringList{u"--codepage"_s, u"65001"_s, u"ini"_s, u"get"_s, u"f"_s, u"S"_s, u"k"_s};
+    QTest::newRow("code page not a number") << QStringList{u"--codepage=gbk"_s, u"ini"_s};
+    QTest::newRow("option without value") << QStringList{u"--home"_s};
+    QTest::newRow("unknown option") << QStringList{u"--colour"_s, u"red"_s, u"ini"_s};
+}
+
+void TestCliIni::badArgumentsExitWithTwo()
+{
+    QFETCH(QStringList, arguments);
+    const CliResult result = runCli(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(u"Usage: ivrdesk-cli"_s), qPrintable(result.err));
+}
+
+void TestCliIni::helpDescribesEveryVerb()
+{
+    const CliResult result = runCli({u"--help"_s});
+    QCOMPARE(result.exitCode, 0);
+    for (const QString& part :
+         {u"ini get FILE SECTION KEY [DEFAULT]"_s, u"ini set FILE SECTION KEY VALUE"_s,
+          u"--codepage"_s, u"--home"_s}) {
+        QVERIFY2(result.out.contains(part), qPrintable(part));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliIni)
+#include "tst_cli_ini.moc"
