@@ -35,8 +35,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
     // A failed export must not leave half a picture where a good one was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(u"The diagram could not be written to \"%1\": %2."_s.arg(path,
-                                                                            file.errorString()));
+        throw Error(
+            u"The diagram could not be written to \"%1\": %2."_s.arg(path, file.errorString()));
 }
 
 int runDiagram(Context& context, const QStringList& arguments)
@@ -50,8 +50,8 @@ int runDiagram(Context& context, const QStringList& arguments)
     const Settings settings(context.installation);
     MenuTree tree;
     tree.BuildMenuTree(settings);
-    const CallFlowLayout layout = layoutCallFlow(buildCallFlow(settings, tree),
-                                                 callFlowTexts(context.installation, library));
+    const CallFlowLayout layout =
+        layoutCallFlow(buildCallFlow(settings, tree), callFlowTexts(context.installation, library));
     writeFile(context.options.out, callFlowSvg(layout));
     return 0;
 }

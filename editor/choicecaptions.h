@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/operationlists.h"
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ivr {
+
+// The captions of a node's stored operation choices, in list order (first, second, third), as
+// the node pane would show them. Reading them writes nothing, unlike selecting the node in the
+// editor, which stores the defaults it falls back to. A stored position outside its list shows as
+// "#" and the position, so that a damaged choice is visible rather than hidden.
+QStringList keyOperationCaptions(const Settings& settings, const QString& nodeKey, int rootClass,
+                                 SeriesLimits limits);
+QStringList noDialOperationCaptions(const Settings& settings, const QString& nodeKey,
+                                    SeriesLimits limits);
+
+// The largest extension and group numbers of the current library ([SYS], 256 and 32 when missing).
+SeriesLimits librarySeriesLimits(const Settings& settings);
+
+} // namespace ivr

@@ -1,0 +1,261 @@
+#include "voiceset/planreport.h"
+
+#include "editor/choicecaptions.h"
+#include "editor/otherparameters.h"
+#include "settings/language.h"
+#include "voiceset/audioduration.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+using Kind = VoiceSetEntry::Kind;
+
+QString previewText(const Installation& installation, int key)
+{
+    return LoadText(installation, u"frmPreview", QString::number(key));
+}
+
+QString kindText(const Installation& installation, Kind kind)
+{
+    static constexpr int firstKindKey = 1010;
+    return previewText(installation, firstKindKey + int(kind));
+}
+
+// A label of the editor used in a sentence: without the colon some languages end it with.
+QString labelText(const Installation& installation, QStringView section, int key)
+{
+    QString label = LoadText(installation, section, QString::number(key));
+    while (label.endsWith(u':') || label.endsWith(u'\uFF1A'))
+        label.chop(1);
+    return label.trimmed();
+}
+
+QString contentText(const Installation& installation, const VoiceSetEntry& entry)
+{
+    if (!entry.isCopy())
+        return previewText(installation, 1022);
+    const QFileInfo source(entry.sourcePath);
+    const bool builtIn =
+        entry.kind != Kind::Tone &&
+        source.absolutePath() == QFileInfo(installation.toneFolder()).absoluteFilePath();
+    QString text = previewText(installation, builtIn ? 1021 : 1020) + u' ' + source.fileName();
+    if (!source.isFile())
+        return text + u" ("_s + previewText(installation, 1023) + u')';
+    QStringList details{byteSizeText(source.size())};
+    if (const std::optional<qint64> duration = audioFileDurationMs(entry.sourcePath))
+        details << durationText(*duration);
+    return text + u" ("_s + details.join(u", "_s) + u')';
+}
+
+PlanReportRow baseRow(const Installation& installation, const VoiceSetEntry& entry)
+{
+    PlanReportRow row;
+    row.fileName = entry.fileName;
+    row.kind = kindText(installation, entry.kind);
+    row.sourcePath = entry.isCopy() ? entry.sourcePath : QString();
+    row.content = entry.fileName.isEmpty() ? QString() : contentText(installation, entry);
+    row.problem = entry.problem;
+    return row;
+}
+
+QString extensionList(const Installation& installation, const QString& bits)
+{
+    QStringList members;
+    for (int i = 0; i < bits.size(); ++i) {
+        if (bits.at(i) == u'1')
+            members << QString::number(i + 1);
+    }
+    return members.isEmpty() ? previewText(installation, 1035) : members.join(u", "_s);
+}
+
+QString chosenOption(const QStringList& options, int position)
+{
+    return position >= 0 && position < options.size() ? options.at(position) : u"-"_s;
+}
+
+QString systemMeaning(const Installation& installation, const SystemSettingsState& shown)
+{
+    const auto pair = [&](int labelKey, const QString& value) {
+        return labelText(installation, u"frmMain", labelKey) + u": "_s + value;
+    };
+    const auto shownCount = [](int position) {
+        return position < 0 ? u"-"_s : QString::number(position + 1);
+    };
+    return QStringList{pair(1005, shownCount(shown.operErrCnt)),
+                       pair(1006, chosenOption(shown.ringDealModeOptions, shown.ringDealMode)),
+                       pair(1007, chosenOption(shown.followMeOptions, shown.followMe)),
+                       pair(1008, chosenOption(shown.cuiGuaOptions, shown.cuiGua)),
+                       pair(1009, shownCount(shown.waitDialTime)),
+                       pair(1020, shown.holdTime.trimmed()),
+                       pair(1010, shown.noAnsTime.trimmed())}
+        .join(u"; "_s);
+}
+
+QString groupMeaning(const Installation& installation, const QStringList& rowBits)
+{
+    const QString extensions = previewText(installation, 1034);
+    return labelText(installation, u"frmMain", 4203) + u": "_s + extensions + u' ' +
+           extensionList(installation, rowBits.value(0)) + u"; "_s +
+           labelText(installation, u"frmMain", 4204) + u": "_s + extensions + u' ' +
+           extensionList(installation, rowBits.value(1));
+}
+
+QString ringMeaning(const Installation& installation, const QStringList& rowBits, int line)
+{
+    return labelText(installation, u"frmMain", 4250 + line - 1) + u": "_s +
+           labelText(installation, u"frmMain", 4257) + u' ' +
+           extensionList(installation, rowBits.value(1 + line)) + u"; "_s +
+           labelText(installation, u"frmMain", 4258) + u' ' +
+           extensionList(installation, rowBits.value(5 + line));
+}
+
+QString operationMeaning(const Installation& installation, const QStringList& captions)
+{
+    return captions.isEmpty() ? previewText(installation, 1038) : captions.join(u" \u203A "_s);
+}
+
+// Ring files are written in line order after the group file; their line is their place.
+int ringLine(const QList<VoiceSetEntry>& entries, qsizetype index)
+{
+    int line = 0;
+    for (qsizetype i = 0; i <= index; ++i) {
+        if (entries.at(i).kind == Kind::Ring)
+            ++line;
+    }
+    return line;
+}
+
+// The segment a segment file copies, known from its fixed name.
+int segmentOfFile(const QString& fileName)
+{
+    static const QStringList names{u"A%%%%G%%"_s, u"B%%%%G%%"_s, u"C%%%%G%%"_s,
+                                   u"W03%%0%%"_s, u"W04%%0%%"_s, u"W01%%0%%"_s,
+                                   u"W02%%0%%"_s, u"W00%%111"_s, u"X10%%%%%"_s};
+    static constexpr std::array<int, 9> segments{0, 1, 2, 3, 3, 4, 4, 5, 6};
+    const qsizetype at = names.indexOf(fileName.left(8));
+    return at < 0 ? -1 : segments[at];
+}
+
+// The key a key file stands for: its first character is the key digit, its second the section.
+int keyOfFile(const QString& fileName)
+{
+    if (fileName.size() < 2 || !fileName.at(0).isDigit())
+        return -1;
+    const int section = fileName.at(1).unicode() - u'A';
+    if (section < 0 || section >= SectionCount)
+        return -1;
+    return section * KeysPerSection + fileName.at(0).digitValue();
+}
+
+QString segmentTitle(const Installation& installation, int s)
+{
+    return LoadText(installation, u"frmMainMode1", QString::number(1001 + s));
+}
+
+} // namespace
+
+bool PlanReport::hasProblems() const
+{
+    return !outputFolderProblem.isEmpty() ||
+           std::any_of(rows.cbegin(), rows.cend(),
+                       [](const PlanReportRow& row) { return !row.problem.isEmpty(); });
+}
+
+QStringList planProblems(const VoiceSetPlan& plan)
+{
+    QStringList problems;
+    if (!plan.outputFolderProblem.isEmpty())
+        problems << plan.outputFolderProblem;
+    for (const VoiceSetEntry& entry : plan.entries) {
+        if (!entry.problem.isEmpty())
+            problems << entry.problem;
+    }
+    return problems;
+}
+
+PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
+                            const SystemSettingsState& shown, const VoiceSetPlan& plan)
+{
+    const Installation& installation = settings.installation();
+    const SeriesLimits limits = librarySeriesLimits(settings);
+    const QStringList otherParameters = LoadOtherParameters(settings);
+    PlanReport report{plan.outputFolder, plan.outputFolderProblem, {}};
+    for (qsizetype i = 0; i < plan.entries.size(); ++i) {
+        const VoiceSetEntry& entry = plan.entries.at(i);
+        PlanReportRow row = baseRow(installation, entry);
+        if (!entry.nodeKey.isEmpty()) {
+            const QString path = tree.fullPath(entry.nodeKey);
+            row.subject = path.isEmpty() ? entry.nodeKey : path;
+        }
+        switch (entry.kind) {
+        case Kind::Menu:
+            row.meaning = operationMeaning(
+                installation,
+                keyOperationCaptions(settings, entry.nodeKey,
+                                     MenuTree::rootClassOf(settings, entry.nodeKey), limits));
+            break;
+        case Kind::NoDial:
+            row.meaning = operationMeaning(
+                installation, noDialOperationCaptions(settings, entry.nodeKey, limits));
+            break;
+        case Kind::System:
+            row.meaning = systemMeaning(installation, shown);
+            break;
+        case Kind::Group:
+            row.meaning = groupMeaning(installation, otherParameters);
+            break;
+        case Kind::Ring:
+            row.meaning = ringMeaning(installation, otherParameters, ringLine(plan.entries, i));
+            break;
+        default:
+            break;
+        }
+        report.rows << row;
+    }
+    return report;
+}
+
+PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& config,
+                               const VoiceSetPlan& plan)
+{
+    const Installation& installation = settings.installation();
+    PlanReport report{plan.outputFolder, plan.outputFolderProblem, {}};
+    for (const VoiceSetEntry& entry : plan.entries) {
+        PlanReportRow row = baseRow(installation, entry);
+        if (entry.kind == Kind::Segment) {
+            const int s = segmentOfFile(entry.fileName);
+            row.subject = s < 0 ? QString() : segmentTitle(installation, s);
+        } else if (entry.kind == Kind::Key) {
+            const int k = keyOfFile(entry.fileName);
+            if (k >= 0) {
+                row.subject = labelText(installation, u"frmMainMode1", 1010 + k % KeysPerSection) +
+                              u" \u00B7 "_s + segmentTitle(installation, k / KeysPerSection);
+                const KeyState& key = config.key(k);
+                const QStringList types = keyTypeTexts(installation);
+                const QStringList values =
+                    keyValueTexts(installation, key.type, config.modelIndex());
+                row.meaning =
+                    chosenOption(types, key.type) + u": "_s + chosenOption(values, key.value);
+            }
+        }
+        report.rows << row;
+    }
+    return report;
+}
+
+QString byteSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return u"%1 B"_s.arg(bytes);
+    if (bytes < 1024 * 1024)
+        return u"%1 KB"_s.arg(double(bytes) / 1024, 0, 'f', 1);
+    return u"%1 MB"_s.arg(double(bytes) / 1024 / 1024, 0, 'f', 2);
+}
+
+} // namespace ivr
