@@ -1,6 +1,7 @@
 #include "editor/segmentconfig.h"
 #include "settings/error.h"
 #include "settings/profilestore.h"
+#include "support/programfolder.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
 
@@ -115,6 +116,7 @@ private slots:
     void outputFolderThatCannotBeCreated();
     void outputFolderLinkIsRefused();
     void storedPlanMatchesWhatMakeWrites();
+    void deliveredLibrary();
 };
 
 void TestSegmentMake::keyCode_data()
@@ -412,6 +414,30 @@ void TestSegmentMake::storedPlanMatchesWhatMakeWrites()
     QVERIFY(!planned.contains(u"2A%%%E@@.mp3"_s));
     QVERIFY(planned.contains(u"0B%%%F21.mp3"_s));
     QCOMPARE(planned.size(), 1 + 1 + 2 + 9 + 10);
+}
+
+void TestSegmentMake::deliveredLibrary()
+{
+    const test::TemporaryProgramFolder folder(test::ProgramData::Installed);
+    const Installation installation = folder.installation(u"MultiSegment"_s);
+    ProfileStore::shared().clear();
+    const Settings settings(installation);
+    const VoiceSetPlan plan = storedSegmentPlan(settings);
+    QVERIFY2(plan.firstProblem().isEmpty(), qPrintable(plan.firstProblem()));
+    QStringList planned;
+    for (const VoiceSetEntry& entry : plan.entries)
+        planned << entry.fileName;
+    const qint64 bytes = SegmentMake(plan);
+    QVERIFY(bytes > 0);
+    const QStringList written =
+        QDir(installation.ogmOutputFolder()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(written, sorted(planned));
+    QCOMPARE(planned.first(), u"SFTONE.wav"_s);
+    QVERIFY(planned.contains(u"A%%%%G%%.mp3"_s));
+    for (const QString& name : planned) {
+        if (name != u"SFTONE.wav"_s)
+            QCOMPARE(name.size(), 12);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSegmentMake)

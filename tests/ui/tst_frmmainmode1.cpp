@@ -19,6 +19,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
+using ivr::test::ProgramData;
 using ivr::test::ScriptedDialogs;
 using ivr::test::TemporaryProgramFolder;
 
@@ -143,6 +144,7 @@ private slots:
     void playerNotifications();
     void pickingAPromptCopiesIt();
     void queryUnloadClosesThePlayer();
+    void deliveredLibraryOpensSavesAndMakes();
 
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -427,6 +429,39 @@ void TestFrmMainMode1::queryUnloadClosesThePlayer()
     fixture.window->QueryUnload();
     QCOMPARE(fixture.player->calls, QStringList({u"close"_s}));
     QVERIFY(!fixture.window->isPlaying());
+}
+
+void TestFrmMainMode1::deliveredLibraryOpensSavesAndMakes()
+{
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    Installation installation = folder.installation(u"MultiSegment"_s);
+    ProfileStore::shared().clear();
+    const Settings settings(installation);
+    QStringList keys{u"PbxType/jx"_s};
+    for (int s = 0; s < SegmentCount; ++s)
+        keys << u"FileName/"_s + segmentSettingsKey(s);
+    for (int k = 0; k < KeyCount; ++k)
+        keys << u"FileName/"_s + keySettingsKey(k);
+    const auto storedValues = [&] {
+        QStringList values;
+        for (const QString& key : keys)
+            values << settings.ReadLibraryValue(key.section(u'/', 0, 0), key.section(u'/', 1),
+                                                u"<missing>"_s);
+        return values;
+    };
+    const QStringList before = storedValues();
+    QVERIFY(!before.contains(u"<missing>"_s));
+
+    QWidget mainWindow;
+    auto* player = new RecordingPlayer(&mainWindow);
+    FrmMainMode1 window(installation, &mainWindow, nullptr, player);
+    window.show();
+    window.findChild<QPushButton*>(u"cmdSave"_s)->click();
+    QCOMPARE(storedValues(), before);
+    window.findChild<QPushButton*>(u"cmdMake"_s)->click();
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->messages().last().icon, Dialogs::Icon::Information);
+    QVERIFY(QFileInfo::exists(installation.ogmOutputFolder() + u"/A%%%%G%%.mp3"_s));
 }
 
 QTEST_MAIN(TestFrmMainMode1)
