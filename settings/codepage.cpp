@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace ivr {
 
@@ -25,6 +26,17 @@ bool isLeadByte(char byte, CodePage codePage)
 {
     const auto value = static_cast<unsigned char>(byte);
     return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -70,6 +82,9 @@ bool endsInHalfCharacter(QByteArrayView bytes, CodePage codePage)
 
 QString decodeText(QByteArrayView bytes, CodePage codePage)
 {
+    // All three code pages hold ASCII unchanged, and most names and values are ASCII.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(converterName(codePage), QStringConverter::Flag::Stateless);
     // The decoder drops a half character at the end without a trace; keep a mark of it.
     if (endsInHalfCharacter(bytes, codePage))
@@ -79,12 +94,16 @@ QString decodeText(QByteArrayView bytes, CodePage codePage)
 
 QByteArray encodeText(QStringView text, CodePage codePage)
 {
+    if (isAscii(text))
+        return text.toLatin1();
     QStringEncoder encoder(converterName(codePage), QStringConverter::Flag::Stateless);
     return encoder.encode(text);
 }
 
 bool isEncodable(QStringView text, CodePage codePage)
 {
+    if (isAscii(text))
+        return true;
     QStringEncoder encoder(converterName(codePage), QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);
     return !encoder.hasError();
