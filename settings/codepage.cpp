@@ -1,5 +1,7 @@
 #include "settings/codepage.h"
 
+#include "settings/error.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -26,6 +28,17 @@ bool isLeadByte(char byte, CodePage codePage)
 {
     const auto value = static_cast<unsigned char>(byte);
     return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
+}
+
+// Qt converts the Chinese code pages only when built with ICU; without it every Chinese text
+// would be lost, so say so instead.
+void requireValid(const QStringConverter& converter, CodePage codePage)
+{
+    if (!converter.isValid()) {
+        throw Error(QStringLiteral("This system cannot convert text to or from code page %1 (%2).")
+                        .arg(static_cast<int>(codePage))
+                        .arg(QLatin1StringView(converterName(codePage))));
+    }
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -86,6 +99,7 @@ QString decodeText(QByteArrayView bytes, CodePage codePage)
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    requireValid(decoder, codePage);
     // The decoder drops a half character at the end without a trace; keep a mark of it.
     if (endsInHalfCharacter(bytes, codePage))
         return decoder.decode(bytes.chopped(1)) + QChar(QChar::ReplacementCharacter);
@@ -97,6 +111,7 @@ QByteArray encodeText(QStringView text, CodePage codePage)
     if (isAscii(text))
         return text.toLatin1();
     QStringEncoder encoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    requireValid(encoder, codePage);
     return encoder.encode(text);
 }
 
@@ -105,6 +120,7 @@ bool isEncodable(QStringView text, CodePage codePage)
     if (isAscii(text))
         return true;
     QStringEncoder encoder(converterName(codePage), QStringConverter::Flag::Stateless);
+    requireValid(encoder, codePage);
     const QByteArray bytes = encoder.encode(text);
     return !encoder.hasError();
 }

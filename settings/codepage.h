@@ -18,7 +18,8 @@ enum class CodePage
 CodePage codePageForLanguage(int languageIndex);
 std::optional<CodePage> codePageFromNumber(int number);
 
-// Bytes that are invalid in the code page become U+FFFD.
+// Bytes that are invalid in the code page become U+FFFD. The conversions throw Error when
+// this system has no converter for the code page.
 QString decodeText(QByteArrayView bytes, CodePage codePage);
 // Characters the code page cannot hold become "?" (or the code page's substitute byte).
 QByteArray encodeText(QStringView text, CodePage codePage);

@@ -1,6 +1,7 @@
 #include "settings/language.h"
 
 #include "settings/conversions.h"
+#include "settings/error.h"
 #include "settings/profilestore.h"
 
 #include <QHash>
@@ -98,10 +99,15 @@ QString LoadText(const Installation& installation, QStringView section, QStringV
 {
     const QStringView shortKey =
         keyLength >= 0 && keyLength < key.size() ? key.first(keyLength) : key;
-    return ProfileStore::shared()
-        .read(installation.languageFilePath(), section, shortKey, QString(),
-              installation.codePage())
-        .trimmed();
+    // A text that cannot be had is an empty text; nothing stops for it.
+    try {
+        return ProfileStore::shared()
+            .read(installation.languageFilePath(), section, shortKey, QString(),
+                  installation.codePage())
+            .trimmed();
+    } catch (const Error&) {
+        return QString();
+    }
 }
 
 std::optional<QString> localizedCaptionKey(const QString& caption)
