@@ -8,6 +8,7 @@
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/systemfilename.h"
 
+#include <QHash>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,11 +33,19 @@ VoiceSetEntry problemEntry(Kind kind, const QString& nodeKey, const QString& des
     return entry;
 }
 
+// A later choice is only read when the earlier ones make it count: the code never looks at a
+// second choice without a first, nor at a third without a second.
 OperationChoices readChoices(const Settings& settings, const QString& section, const QString& key)
 {
-    return {settings.ReadLibraryValue(section, key + u"_c0"_s, QString()),
-            settings.ReadLibraryValue(section, key + u"_c1"_s, QString()),
-            settings.ReadLibraryValue(section, key + u"_c2"_s, QString())};
+    OperationChoices choices;
+    choices.first = settings.ReadLibraryValue(section, key + u"_c0"_s, QString());
+    if (choices.first.isEmpty())
+        return choices;
+    choices.second = settings.ReadLibraryValue(section, key + u"_c1"_s, QString());
+    if (choices.second.isEmpty())
+        return choices;
+    choices.third = settings.ReadLibraryValue(section, key + u"_c2"_s, QString());
+    return choices;
 }
 
 OperLookup operLookup(const Settings& settings)
@@ -86,8 +95,7 @@ private:
 
     std::optional<VoiceSetEntry> menuEntry(const QString& key) const
     {
-        const int rootClass = ByteNumber(
-            m_settings.ReadLibraryValue(u"ListView"_s, u"class"_s + key.left(1), u"0"_s));
+        const int rootClass = ByteNumber(rootClassText(key.left(1)));
         const QString prompt = m_settings.ReadLibraryValue(fileNameSection, key, QString());
         const bool isRoot = key.size() <= 1;
         const QString prefix =
@@ -111,6 +119,17 @@ private:
         return entry;
     }
 
+    // The settings file does not change while a plan is made, so each root's class is read once.
+    QString rootClassText(const QString& rootId) const
+    {
+        auto known = m_rootClassTexts.constFind(rootId);
+        if (known == m_rootClassTexts.cend()) {
+            known = m_rootClassTexts.insert(
+                rootId, m_settings.ReadLibraryValue(u"ListView"_s, u"class"_s + rootId, u"0"_s));
+        }
+        return *known;
+    }
+
     std::optional<VoiceSetEntry> noDialEntry(const QString& key) const
     {
         const QString noDialSwitch =
@@ -131,6 +150,7 @@ private:
     const Settings& m_settings;
     QString m_sourceFolder;
     QString m_toneFolder;
+    mutable QHash<QString, QString> m_rootClassTexts;
 };
 
 VoiceSetEntry systemEntry(const SystemSettingsState& shown)

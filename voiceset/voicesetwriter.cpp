@@ -2,9 +2,7 @@
 
 #include "settings/error.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -20,19 +18,30 @@ std::filesystem::path nativePath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+QString describe(const std::error_code& error)
+{
+    return QString::fromLocal8Bit(error.message());
+}
+
 void replaceOutputFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (info.exists() || info.isSymLink()) {
-        if (!info.isDir() || info.isSymLink())
+    const std::filesystem::path path = nativePath(folder);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_directory(status))
             throw Error(
                 u"The output folder \"%1\" is not a folder and was not deleted."_s.arg(folder));
-        if (!QDir(folder).removeRecursively())
-            throw Error(u"The output folder \"%1\" could not be deleted completely."_s.arg(folder));
+        std::filesystem::remove_all(path, error);
+        if (error) {
+            throw Error(u"The output folder \"%1\" could not be deleted completely: %2"_s.arg(
+                folder, describe(error)));
+        }
     }
-    if (!QDir().mkdir(folder)) {
-        throw Error(u"The output folder \"%1\" could not be created (does \"%2\" exist?)."_s.arg(
-            folder, QFileInfo(folder).path()));
+    std::filesystem::create_directory(path, error);
+    if (error) {
+        throw Error(
+            u"The output folder \"%1\" could not be created: %2"_s.arg(folder, describe(error)));
     }
 }
 
@@ -41,10 +50,18 @@ void copyFile(const QString& source, const QString& destination)
     std::error_code error;
     std::filesystem::copy_file(nativePath(source), nativePath(destination),
                                std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        throw Error(u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(
-            source, destination, QString::fromLocal8Bit(error.message())));
-    }
+    if (error)
+        throw Error(
+            u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(source, destination, describe(error)));
+}
+
+qint64 sizeOf(const QString& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(nativePath(path), error);
+    if (error)
+        throw Error(u"The size of \"%1\" could not be read: %2"_s.arg(path, describe(error)));
+    return qint64(size);
 }
 
 void createEmptyFile(const QString& path)
@@ -64,8 +81,7 @@ qint64 writeEntry(const VoiceSetEntry& entry, const QString& destination)
         return 0;
     }
     copyFile(entry.sourcePath, destination);
-    return QFileInfo(entry.kind == VoiceSetEntry::Kind::Tone ? entry.sourcePath : destination)
-        .size();
+    return sizeOf(entry.kind == VoiceSetEntry::Kind::Tone ? entry.sourcePath : destination);
 }
 
 } // namespace
