@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace ivr {
+
+// The file of sourceFolder that a prompt name stands for, as the folder lists it, or "" when
+// there is none. Letter case is ignored (a file of exactly that name wins over others that
+// differ only in case), ".mp3" is added unless the name contains it in any case, and wildcard
+// characters are plain characters. A name that is not a plain file name (a path separator,
+// "..") finds nothing, so that no file outside the folder is ever used.
+QString PromptFileExists(const QString& sourceFolder, const QString& name);
+
+// What leaving a prompt box (or closing the editor, for the base box) does with its text.
+struct PromptStoreDecision
+{
+    enum class Outcome
+    {
+        Unchanged, // nothing to store
+        NotFound,  // the box is emptied and message 2005 shown; nothing is stored
+        Store      // the box shows value, which is stored and becomes the last stored name
+    };
+    Outcome outcome = Outcome::Unchanged;
+    QString value;
+};
+
+// boxText is the box's text as shown; lastStored the name last stored from that box.
+PromptStoreDecision decidePromptStore(const QString& boxText, const QString& lastStored,
+                                      const QString& sourceFolder);
+
+// The name without folder of a file path.
+QString fileNameOf(const QString& filePath);
+
+// Whether a file picked at chosenPath has to be copied into sourceFolder: false when it is the
+// very file that sourceFolder holds under that name.
+bool needsCopyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder);
+
+// Copies the file at chosenPath into sourceFolder under its own name, replacing a file of that
+// name; the old file stays when the copy fails. Throws Error naming the file and the reason.
+void copyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder);
+
+} // namespace ivr
