@@ -5,6 +5,8 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,14 +22,29 @@ QString errorDescription(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
+// The buttons of Qt's own boxes (OK, Cancel) speak the same language as the rest of the window.
+void installQtTranslation(QApplication& application, QTranslator& translator, int languageIndex)
+{
+    const QString localeName = languageIndex == 1   ? u"zh_CN"_s
+                               : languageIndex == 2 ? u"zh_TW"_s
+                                                    : QString();
+    if (localeName.isEmpty())
+        return;
+    if (translator.load(u"qtbase_"_s + localeName,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+}
+
 // Qt provides the tree view, tab strip, file dialogs, file system, database and media playback
 // that the windows rely on, so there is nothing to install before the main window opens.
 int Main(QApplication& application)
 {
     Installation installation;
     installation.programFolder = QCoreApplication::applicationDirPath();
+    QTranslator qtTranslator;
     try {
         installation.languageIndex = DetectLanguage(systemLocaleId());
+        installQtTranslation(application, qtTranslator, installation.languageIndex);
         MainWindow mainWindow(installation);
         if (mainWindow.load() == MainWindow::LoadResult::EndProgram)
             return 0;
