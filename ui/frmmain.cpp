@@ -1,0 +1,677 @@
+#include "ui/frmmain.h"
+
+#include "editor/otherparameters.h"
+#include "settings/conversions.h"
+#include "settings/error.h"
+#include "settings/language.h"
+#include "ui/dialogs.h"
+#include "ui/localizeform.h"
+#include "ui/menumakerunner.h"
+#include "ui/nodepane.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+// The window was designed in twips; 15 twips make one pixel at 96 dpi.
+int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int KeyRole = Qt::UserRole;
+constexpr int BoxesPerRow = 8;
+constexpr int DayRowCount = 4;
+
+// Row 0..9 of the other-parameters page: chkextGroup1, chkextGroup2, chkringExt1..8.
+QString rowBoxPrefix(int row)
+{
+    return row < 2 ? u"chkextGroup%1"_s.arg(row + 1) : u"chkringExt%1"_s.arg(row - 1);
+}
+
+void setTabTexts(QWidget* tabs, const QStringList& texts)
+{
+    QTabBar* bar = qobject_cast<QTabBar*>(tabs);
+    if (auto* widget = qobject_cast<QTabWidget*>(tabs))
+        bar = widget->tabBar();
+    if (!bar)
+        return;
+    for (int tab = 0; tab < bar->count() && tab < texts.size(); ++tab)
+        bar->setTabText(tab, texts[tab]);
+}
+
+void fillList(QComboBox* list, const QStringList& entries, int selection)
+{
+    // Filling selects the first entry; the stored position decides, even when it is none.
+    const QSignalBlocker blocker(list);
+    list->clear();
+    list->addItems(entries);
+    list->setCurrentIndex(selection);
+}
+
+} // namespace
+
+FrmMain::FrmMain(Installation& installation, QWidget* mainWindow, QWidget* parent)
+    : EditorWindow(parent), m_installation(installation), m_settings(installation),
+      m_mainWindow(mainWindow)
+{
+    setObjectName(u"frmMain"_s);
+    buildControls();
+    LocalizeForm(m_installation, this);
+
+    try {
+        m_modelIndex = WholeNumber(m_settings.ReadLibraryValue(u"PbxType"_s, u"jx"_s, u"0"_s));
+    } catch (const OverflowError&) {
+        m_modelIndex = 0; // only a hand-edited file holds such a number
+    }
+    setMainWindowCaption(mainWindow);
+    setTabCaptions();
+    m_treeFocusedOnce = false;
+    applyModelRules();
+
+    m_nodePane->FillNoDialCodes();
+    const SystemSettingsState state = LoadSystemSettings(m_settings);
+    showSystemSettings(state);
+    m_nodePane->setExtensionLimits(state.extMaxNum, state.groupMaxNum);
+    showMenuTree();
+    m_tvwMainMenu->setFocus();
+}
+
+void FrmMain::buildControls()
+{
+    resize(px(14430), px(9570));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(px(150));
+
+    // The other-parameters page lies over the tree, in the same cell.
+    auto* treeArea = new QWidget(this);
+    auto* treeLayout = new QGridLayout(treeArea);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    m_tvwMainMenu = new QTreeWidget(treeArea);
+    m_tvwMainMenu->setObjectName(u"tvwMainMenu"_s);
+    m_tvwMainMenu->setHeaderHidden(true);
+    m_tvwMainMenu->setColumnCount(1);
+    m_tvwMainMenu->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tvwMainMenu->setMinimumWidth(px(3000));
+    m_tvwMainMenu->installEventFilter(this);
+    m_tvwMainMenu->viewport()->installEventFilter(this);
+    connect(m_tvwMainMenu, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) {
+                // A mouse press selects, and its release loads the pane as a click does;
+                // keyboard moves load the pane at once.
+                if (!m_treePressed)
+                    selectTreeNode(current);
+            });
+    treeLayout->addWidget(m_tvwMainMenu, 0, 0);
+    m_picOptherPara = buildOtherParametersPage();
+    treeLayout->addWidget(m_picOptherPara, 0, 0);
+    layout->addWidget(treeArea, 1);
+
+    layout->addWidget(buildRightColumn(), 0);
+    buildEditMenu();
+}
+
+QWidget* FrmMain::buildRightColumn()
+{
+    auto* column = new QWidget(this);
+    column->setMinimumWidth(px(5745));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_nodePane = new NodePane(
+        m_installation, [this] { return m_txtSrcPath->text(); }, column);
+    layout->addWidget(m_nodePane, 1);
+
+    m_tbsSetting = new QTabWidget(column);
+    m_tbsSetting->setObjectName(u"tbsSetting"_s);
+    m_tbsSetting->addTab(buildFoldersPage(), u"tbsSetting_FilePath"_s);
+    m_tbsSetting->addTab(buildSystemPage(), u"tbsSetting_System"_s);
+    layout->addWidget(m_tbsSetting, 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cmdBulkCreate = new QPushButton(u"1012Make"_s, column);
+    m_cmdBulkCreate->setObjectName(u"cmdBulkCreate"_s);
+    m_cmdBulkCreate->setMinimumSize(px(1600), px(500));
+    buttons->addWidget(m_cmdBulkCreate);
+    connect(m_cmdBulkCreate, &QPushButton::clicked, this, [this] {
+        runMenuMake(this, m_settings, {m_tree.collectionOrder(), shownSystemSettings()}, caption());
+    });
+    m_cmdExit = new QPushButton(u"1013Exit"_s, column);
+    m_cmdExit->setObjectName(u"cmdExit"_s);
+    m_cmdExit->setMinimumSize(px(1500), px(500));
+    connect(m_cmdExit, &QPushButton::clicked, this, [this] {
+        // The main window's closing runs this editor's closing behaviour once.
+        if (m_mainWindow) {
+            m_mainWindow->close();
+        } else {
+            QueryUnload();
+            close();
+        }
+        QCoreApplication::quit();
+    });
+    buttons->addWidget(m_cmdExit);
+    layout->addLayout(buttons);
+    return column;
+}
+
+QWidget* FrmMain::buildFoldersPage()
+{
+    auto* page = new QFrame;
+    page->setObjectName(u"fraSetting_0"_s);
+    auto* layout = new QGridLayout(page);
+
+    auto* lbSrc = new QLabel(u"1003Source File Path:"_s, page);
+    lbSrc->setObjectName(u"lbSrc"_s);
+    m_txtSrcPath = new QLineEdit(page);
+    m_txtSrcPath->setObjectName(u"txtSrcPath"_s);
+    auto* lbDes = new QLabel(u"1004生成音源目录:"_s, page);
+    lbDes->setObjectName(u"lbDes"_s);
+    m_txtDesPath = new QLineEdit(page);
+    m_txtDesPath->setObjectName(u"txtDesPath"_s);
+
+    const QList<QLineEdit*> boxes{m_txtSrcPath, m_txtDesPath};
+    for (int which = 0; which < 2; ++which) {
+        auto* picker = new QPushButton(u"..."_s, page);
+        picker->setObjectName(u"cmdFilePathSel_%1"_s.arg(which));
+        picker->setFixedWidth(px(500));
+        connect(picker, &QPushButton::clicked, this, [this, which] { pickFolder(which); });
+        connect(boxes[which], &QLineEdit::returnPressed, this,
+                [this, which] { storeFolder(which); });
+        m_cmdFilePathSel << picker;
+    }
+
+    layout->addWidget(lbSrc, 0, 0, 1, 2);
+    layout->addWidget(m_txtSrcPath, 1, 0);
+    layout->addWidget(m_cmdFilePathSel[0], 1, 1);
+    layout->addWidget(lbDes, 2, 0, 1, 2);
+    layout->addWidget(m_txtDesPath, 3, 0);
+    layout->addWidget(m_cmdFilePathSel[1], 3, 1);
+    layout->setRowStretch(4, 1);
+    return page;
+}
+
+QWidget* FrmMain::buildSystemPage()
+{
+    auto* page = new QFrame;
+    page->setObjectName(u"fraSetting_1"_s);
+    auto* layout = new QGridLayout(page);
+
+    const auto makeList = [page](const QString& name) {
+        auto* list = new QComboBox(page);
+        list->setObjectName(name);
+        return list;
+    };
+    const auto makeBox = [page](const QString& name) {
+        auto* box = new QLineEdit(page);
+        box->setObjectName(name);
+        return box;
+    };
+    m_cbOperErrCnt = makeList(u"cbOperErrCnt"_s);
+    m_cbRingDealMode = makeList(u"cbRingDealMode"_s);
+    m_cbFollowMe = makeList(u"cbFollowMe"_s);
+    m_cbCuiGua = makeList(u"cbCuiGua"_s);
+    m_cbWaitDialTime = makeList(u"cbWaitDialTime"_s);
+    m_txtHoldTime = makeBox(u"txtHoldTime"_s);
+    m_txtNoAnsTime = makeBox(u"txtNoAnsTime"_s);
+
+    const QStringList captions{u"1005错误操作次数"_s,       u"1006振铃等待处理方式"_s,
+                               u"1007呼叫跟随方式"_s,       u"1008催挂方式"_s,
+                               u"1009等待拨号时间(s)"_s,    u"1020分机忙保留时间(单位:2s)"_s,
+                               u"1010振铃无人接听时间(s)"_s};
+    const QList<QWidget*> inputs{m_cbOperErrCnt,   m_cbRingDealMode, m_cbFollowMe,  m_cbCuiGua,
+                                 m_cbWaitDialTime, m_txtHoldTime,    m_txtNoAnsTime};
+    for (int row = 0; row < int(inputs.size()); ++row) {
+        auto* label = new QLabel(captions[row], page);
+        label->setObjectName(u"lbSystemSetting_%1"_s.arg(row));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_lbSystemSetting << label;
+        layout->addWidget(label, row, 0);
+        layout->addWidget(inputs[row], row, 1);
+    }
+    layout->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cmdSystemSettingOk = new QPushButton(u"1011OK"_s, page);
+    m_cmdSystemSettingOk->setObjectName(u"cmdSystemSettingOk"_s);
+    connect(m_cmdSystemSettingOk, &QPushButton::clicked, this, &FrmMain::storeSystemSettings);
+    buttons->addWidget(m_cmdSystemSettingOk);
+    m_cmdOherPara = new QPushButton(u"4200其它参数"_s, page);
+    m_cmdOherPara->setObjectName(u"cmdOherPara"_s);
+    m_cmdOherPara->setVisible(false);
+    connect(m_cmdOherPara, &QPushButton::clicked, this, &FrmMain::openOtherParameters);
+    buttons->addWidget(m_cmdOherPara);
+    layout->addLayout(buttons, int(inputs.size()), 0, 1, 2);
+    layout->setRowStretch(int(inputs.size()) + 1, 1);
+    return page;
+}
+
+QFrame* FrmMain::buildOtherParametersPage()
+{
+    auto* page = new QFrame(this);
+    page->setObjectName(u"picOptherPara"_s);
+    page->setFrameShape(QFrame::StyledPanel);
+    page->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(page);
+
+    auto* groups = new QGroupBox(u"4201分机组成员"_s, page);
+    groups->setObjectName(u"fraOtherPara_extGroup"_s);
+    auto* groupsLayout = new QVBoxLayout(groups);
+    for (int row = 0; row < 2; ++row)
+        groupsLayout->addWidget(buildCheckRow(row, QString::number(4203 + row), groups));
+    layout->addWidget(groups);
+
+    auto* rings = new QGroupBox(u"4202外线振铃分机"_s, page);
+    rings->setObjectName(u"fraOtherPara_ringExt"_s);
+    auto* ringsLayout = new QGridLayout(rings);
+    // Night rows take the places of the day rows of the same outside line.
+    for (int frame = 0; frame < 2 * DayRowCount; ++frame) {
+        QGroupBox* rowFrame =
+            buildCheckRow(frame + 2, QString::number(4250 + frame % DayRowCount), rings);
+        ringsLayout->addWidget(rowFrame, frame % DayRowCount, 0);
+        m_ringFrames << rowFrame;
+    }
+    auto* dayNight = new QHBoxLayout;
+    for (int index = 0; index < 2; ++index) {
+        auto* option = new QRadioButton(QString::number(4257 + index), rings);
+        option->setObjectName(u"optdayNight_%1"_s.arg(index));
+        connect(option, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on)
+                showDayNightRows(index);
+        });
+        dayNight->addWidget(option);
+        m_optDayNight << option;
+    }
+    dayNight->addStretch(1);
+    ringsLayout->addLayout(dayNight, DayRowCount, 0);
+    layout->addWidget(rings);
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(u"4255"_s, page);
+    ok->setObjectName(u"cmdOtherParaOk"_s);
+    connect(ok, &QPushButton::clicked, this, &FrmMain::storeOtherParametersPage);
+    buttons->addWidget(ok);
+    auto* back = new QPushButton(u"4256"_s, page);
+    back->setObjectName(u"cmdReturn"_s);
+    connect(back, &QPushButton::clicked, page, &QWidget::hide);
+    buttons->addWidget(back);
+    layout->addLayout(buttons);
+
+    page->setVisible(false);
+    return page;
+}
+
+QGroupBox* FrmMain::buildCheckRow(int row, const QString& captionKey, QWidget* parent)
+{
+    auto* frame = new QGroupBox(captionKey, parent);
+    frame->setObjectName(row < 2 ? u"fraOtherPara_extGroup_n_%1"_s.arg(row)
+                                 : u"fraOtherPara_ringExt_n_%1"_s.arg(row - 2));
+    auto* layout = new QHBoxLayout(frame);
+    QList<QCheckBox*> boxes;
+    for (int position = 0; position < BoxesPerRow; ++position) {
+        auto* box = new QCheckBox(QString::number(position + 1), frame);
+        box->setObjectName(u"%1_%2"_s.arg(rowBoxPrefix(row)).arg(position));
+        layout->addWidget(box);
+        boxes << box;
+    }
+    layout->addStretch(1);
+    auto* setAll = new QCheckBox(u"4254=全设置"_s, frame);
+    setAll->setObjectName(u"chkextGroup%1_edit"_s.arg(row + 1));
+    connect(setAll, &QCheckBox::clicked, this, [this, row](bool ticked) { setRow(row, ticked); });
+    layout->addWidget(setAll);
+    m_rowBoxes << boxes;
+    m_setAllBoxes << setAll;
+    return frame;
+}
+
+void FrmMain::buildEditMenu()
+{
+    m_mnuEdit = new QMenu(this);
+    m_mnuEdit->setObjectName(u"mnuEdit"_s);
+    m_mnuEditAdd = m_mnuEdit->addAction(u"2015"_s);
+    m_mnuEditAdd->setObjectName(u"mnuEdit_Add"_s);
+    connect(m_mnuEditAdd, &QAction::triggered, this, &FrmMain::addMenuNode);
+    m_mnuEditDel = m_mnuEdit->addAction(u"2016"_s);
+    m_mnuEditDel->setObjectName(u"mnuEdit_Del"_s);
+    connect(m_mnuEditDel, &QAction::triggered, this, &FrmMain::deleteMenuNode);
+}
+
+void FrmMain::setMainWindowCaption(QWidget* mainWindow)
+{
+    if (!mainWindow)
+        return;
+    const QString model =
+        m_settings.ReadGlobalPbxValue(u"p"_s + QString::number(m_modelIndex), u"M408J-TQ"_s);
+    mainWindow->setWindowTitle(LoadText(m_installation, u"Public", u"2000") +
+                               u"(Ver:%1.%2.%3) \\ "_s.arg(IVR_VERSION_MAJOR)
+                                   .arg(IVR_VERSION_MINOR)
+                                   .arg(IVR_VERSION_PATCH) +
+                               model);
+}
+
+void FrmMain::setTabCaptions()
+{
+    setTabTexts(m_nodePane->findChild<QWidget*>(u"tbsFile"_s), {text(u"1018"), text(u"1017")});
+    setTabTexts(m_tbsSetting, {text(u"1001"), text(u"1002")});
+}
+
+void FrmMain::applyModelRules()
+{
+    const bool offersOtherParameters = m_modelIndex == 2;
+    m_cmdOherPara->setVisible(offersOtherParameters);
+    if (!offersOtherParameters)
+        return;
+    // Localisation replaced the digits of the extension boxes; they show the extensions again.
+    for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
+        for (int position = 0; position < int(boxes.size()); ++position)
+            boxes[position]->setText(QString::number(position + 1));
+    }
+}
+
+void FrmMain::showSystemSettings(const SystemSettingsState& state)
+{
+    m_txtSrcPath->setText(state.sourceFolder);
+    m_txtDesPath->setText(state.outputFolder);
+    m_tbsSetting->setCurrentIndex(0);
+    fillList(m_cbOperErrCnt, systemNumberOptions(), state.operErrCnt);
+    fillList(m_cbRingDealMode, state.ringDealModeOptions, state.ringDealMode);
+    fillList(m_cbFollowMe, state.followMeOptions, state.followMe);
+    fillList(m_cbCuiGua, state.cuiGuaOptions, state.cuiGua);
+    fillList(m_cbWaitDialTime, systemNumberOptions(), state.waitDialTime);
+    m_txtHoldTime->setText(state.holdTime);
+    m_txtNoAnsTime->setText(state.noAnsTime);
+}
+
+SystemSettingsState FrmMain::shownSystemSettings() const
+{
+    SystemSettingsState shown;
+    shown.sourceFolder = m_txtSrcPath->text();
+    shown.outputFolder = m_txtDesPath->text();
+    shown.operErrCnt = m_cbOperErrCnt->currentIndex();
+    shown.ringDealMode = m_cbRingDealMode->currentIndex();
+    shown.followMe = m_cbFollowMe->currentIndex();
+    shown.cuiGua = m_cbCuiGua->currentIndex();
+    shown.waitDialTime = m_cbWaitDialTime->currentIndex();
+    shown.holdTime = m_txtHoldTime->text();
+    shown.noAnsTime = m_txtNoAnsTime->text();
+    for (int n = 0; n < m_cbRingDealMode->count(); ++n)
+        shown.ringDealModeOptions << m_cbRingDealMode->itemText(n);
+    for (int n = 0; n < m_cbFollowMe->count(); ++n)
+        shown.followMeOptions << m_cbFollowMe->itemText(n);
+    for (int n = 0; n < m_cbCuiGua->count(); ++n)
+        shown.cuiGuaOptions << m_cbCuiGua->itemText(n);
+    return shown;
+}
+
+void FrmMain::showMenuTree()
+{
+    const QSignalBlocker blocker(m_tvwMainMenu);
+    m_tvwMainMenu->clear();
+    m_treeItems.clear();
+    m_tree.BuildMenuTree(m_settings);
+    // Parents come before their children in the collection order.
+    for (const QString& key : m_tree.collectionOrder())
+        addTreeItem(key);
+}
+
+QTreeWidgetItem* FrmMain::addTreeItem(const QString& key)
+{
+    const MenuNode* node = m_tree.node(key);
+    auto* item = new QTreeWidgetItem(QStringList{node->caption});
+    item->setData(0, KeyRole, key);
+    if (node->isRoot()) {
+        m_tvwMainMenu->addTopLevelItem(item);
+    } else {
+        QTreeWidgetItem* parent = m_treeItems.value(node->parentKey);
+        // Items arrive in collection order; the model says where the child sorts among those
+        // already shown.
+        int position = 0;
+        for (const QString& sibling : m_tree.node(node->parentKey)->children) {
+            if (sibling == key)
+                break;
+            if (m_treeItems.contains(sibling))
+                ++position;
+        }
+        parent->insertChild(position, item);
+    }
+    m_treeItems.insert(key, item);
+    return item;
+}
+
+QString FrmMain::selectedKey() const
+{
+    const QTreeWidgetItem* item = m_tvwMainMenu->currentItem();
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+void FrmMain::selectTreeNode(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString key = item->data(0, KeyRole).toString();
+    const MenuNode* node = m_tree.node(key);
+    if (!node)
+        return;
+    m_nodePane->selectNode(key, m_tree.fullPath(key), MenuTree::rootClassOf(m_settings, key),
+                           node->isRoot());
+}
+
+void FrmMain::onTreeFocused()
+{
+    if (m_treeFocusedOnce)
+        return;
+    // Like the tree control this window was designed with, a tree focused for the first time
+    // without a selection selects its first node.
+    if (!m_tvwMainMenu->currentItem() && m_tvwMainMenu->topLevelItemCount() > 0) {
+        const QSignalBlocker blocker(m_tvwMainMenu);
+        m_tvwMainMenu->setCurrentItem(m_tvwMainMenu->topLevelItem(0));
+    }
+    selectTreeNode(m_tvwMainMenu->currentItem());
+    m_treeFocusedOnce = true;
+}
+
+void FrmMain::onTreeMouseUp(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_treePressed = false;
+        selectTreeNode(m_tvwMainMenu->currentItem());
+        return;
+    }
+    if (event->button() != Qt::RightButton)
+        return;
+    const QTreeWidgetItem* hit = m_tvwMainMenu->itemAt(event->position().toPoint());
+    m_contextKey = hit ? hit->data(0, KeyRole).toString() : QString();
+    if (MenuTree::showsEditMenu(m_settings, true, selectedKey(), m_contextKey))
+        m_mnuEdit->popup(event->globalPosition().toPoint());
+}
+
+void FrmMain::addMenuNode()
+{
+    const QString parentKey = m_contextKey;
+    if (!m_tree.node(parentKey))
+        return;
+    try {
+        const qint16 layer = MenuTree::layerLimit(m_settings, parentKey);
+        if (!MenuTree::acceptsChild(parentKey, layer)) {
+            Dialogs::current().message(this, text(u"2006") + QString::number(layer), caption(),
+                                       Dialogs::Icon::Critical);
+            return;
+        }
+    } catch (const Error& error) {
+        Dialogs::current().message(this, error.description(), caption(), Dialogs::Icon::Critical);
+        return;
+    }
+    const std::optional<QString> answer =
+        Dialogs::current().inputText(this, text(u"2013"), text(u"2014"), QString());
+    if (!answer)
+        return;
+    QString childKey;
+    const MenuTree::AddResult result = m_tree.Add(m_settings, parentKey, *answer, &childKey);
+    if (result == MenuTree::AddResult::Refused) {
+        Dialogs::current().message(this, text(u"2011"), text(u"2012"), Dialogs::Icon::Critical);
+        return;
+    }
+    if (result == MenuTree::AddResult::Added) {
+        const QSignalBlocker blocker(m_tvwMainMenu);
+        addTreeItem(childKey);
+    }
+}
+
+void FrmMain::deleteMenuNode()
+{
+    const QString key = selectedKey();
+    if (key.isEmpty())
+        return;
+    if (m_tree.Delete(m_settings, key) == MenuTree::DeleteResult::RootRefused) {
+        Dialogs::current().message(this, text(u"2007"), caption(), Dialogs::Icon::Critical);
+        return;
+    }
+    QTreeWidgetItem* item = m_treeItems.value(key);
+    QTreeWidgetItem* parent = item->parent();
+    QList<QTreeWidgetItem*> pending{item};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem* current = pending.takeLast();
+        m_treeItems.remove(current->data(0, KeyRole).toString());
+        for (int child = 0; child < current->childCount(); ++child)
+            pending << current->child(child);
+    }
+    {
+        // The pane must not go on editing a node that is gone: the parent takes its place.
+        const QSignalBlocker blocker(m_tvwMainMenu);
+        delete item;
+        m_tvwMainMenu->setCurrentItem(parent);
+    }
+    selectTreeNode(parent);
+}
+
+void FrmMain::pickFolder(int which)
+{
+    try {
+        const QString path = Dialogs::current().pickFolder(this, QString());
+        if (path.isEmpty())
+            return;
+        QLineEdit* box = which == 0 ? m_txtSrcPath : m_txtDesPath;
+        box->setText(path);
+        m_settings.WriteFilePath(which, box->text());
+    } catch (...) {
+        // A failing picker ends the handler without a message and stores nothing.
+    }
+}
+
+void FrmMain::storeFolder(int which)
+{
+    m_settings.WriteFilePath(which, (which == 0 ? m_txtSrcPath : m_txtDesPath)->text());
+}
+
+void FrmMain::storeSystemSettings()
+{
+    if (!storeSystemPage(m_settings, shownSystemSettings())) {
+        Dialogs::current().message(this, text(u"1021"), caption(), Dialogs::Icon::Critical);
+        return;
+    }
+    Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
+}
+
+void FrmMain::openOtherParameters()
+{
+    m_picOptherPara->show();
+    m_picOptherPara->raise();
+    m_optDayNight[0]->setChecked(true);
+    showDayNightRows(0);
+    const QStringList rows = LoadOtherParameters(m_settings);
+    for (int row = 0; row < int(m_rowBoxes.size()) && row < int(rows.size()); ++row) {
+        for (int position = 0; position < BoxesPerRow; ++position)
+            m_rowBoxes[row][position]->setChecked(rows[row][position] == u'1');
+    }
+}
+
+void FrmMain::showDayNightRows(int index)
+{
+    for (int frame = 0; frame < int(m_ringFrames.size()); ++frame)
+        m_ringFrames[frame]->setVisible((frame < DayRowCount) == (index == 0));
+}
+
+void FrmMain::setRow(int row, bool ticked)
+{
+    for (QCheckBox* box : std::as_const(m_rowBoxes[row]))
+        box->setChecked(ticked);
+}
+
+void FrmMain::storeOtherParametersPage()
+{
+    QStringList rows;
+    for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
+        QString bits;
+        for (const QCheckBox* box : boxes)
+            bits += box->isChecked() ? u'1' : u'0';
+        rows << bits;
+    }
+    storeOtherParameters(m_settings, rows);
+    Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
+}
+
+void FrmMain::QueryUnload()
+{
+    m_nodePane->queryUnload();
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tvwMainMenu && event->type() == QEvent::FocusIn) {
+        onTreeFocused();
+    } else if (watched == m_tvwMainMenu->viewport()) {
+        const auto type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButton button =
+            press ? static_cast<QMouseEvent*>(event)->button() : Qt::NoButton;
+        // The right button never moves the selection: the pop-up works on the selected node.
+        if (button == Qt::RightButton)
+            return true;
+        if (button == Qt::LeftButton)
+            m_treePressed = true;
+        if (type == QEvent::MouseButtonRelease)
+            onTreeMouseUp(static_cast<QMouseEvent*>(event));
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
+
+QString FrmMain::caption() const
+{
+    return windowTitle();
+}
+
+QString FrmMain::text(QStringView key) const
+{
+    return LoadText(m_installation, u"frmMain", key);
+}
+
+} // namespace ivr

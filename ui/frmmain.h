@@ -1,0 +1,127 @@
+#pragma once
+
+#include "editor/menutree.h"
+#include "editor/systemsettings.h"
+#include "settings/settings.h"
+#include "ui/editorwindow.h"
+
+#include <QHash>
+#include <QList>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ivr {
+
+class NodePane;
+
+// The menu-tree editor frmMain: the tree tvwMainMenu (or, over it, the other-parameters page
+// picOptherPara) on the left; on the right the node pane, the settings tab strip tbsSetting with
+// the folders page and the system page, and the Make and Exit buttons. The rules live in
+// MenuTree, systemsettings and otherparameters; this window mirrors them and stores at the
+// moments the user acts: tree edits at once, the system page on OK, a folder on its picker or
+// Enter, the other-parameters page on its OK.
+class FrmMain : public EditorWindow
+{
+    Q_OBJECT
+public:
+    // Loads the current library and sets mainWindow's caption.
+    FrmMain(Installation& installation, QWidget* mainWindow, QWidget* parent = nullptr);
+
+    void QueryUnload() override;
+
+    const MenuTree& menuTree() const { return m_tree; }
+    int modelIndex() const { return m_modelIndex; }
+    // The folders and the system values as the pages show them now, stored or not.
+    SystemSettingsState shownSystemSettings() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* buildRightColumn();
+    QWidget* buildFoldersPage();
+    QWidget* buildSystemPage();
+    QFrame* buildOtherParametersPage();
+    QGroupBox* buildCheckRow(int row, const QString& captionKey, QWidget* parent);
+    void buildEditMenu();
+
+    void setMainWindowCaption(QWidget* mainWindow);
+    void setTabCaptions();
+    void applyModelRules();
+    void showSystemSettings(const SystemSettingsState& state);
+    void showMenuTree();
+    QTreeWidgetItem* addTreeItem(const QString& key);
+
+    void selectTreeNode(QTreeWidgetItem* item);
+    void onTreeFocused();
+    void onTreeMouseUp(QMouseEvent* event);
+    void addMenuNode();
+    void deleteMenuNode();
+
+    void pickFolder(int which);
+    void storeFolder(int which);
+    void storeSystemSettings();
+
+    void openOtherParameters();
+    void showDayNightRows(int index);
+    void setRow(int row, bool ticked);
+    void storeOtherParametersPage();
+
+    QString caption() const;
+    QString text(QStringView key) const;
+    QString selectedKey() const;
+
+    Installation& m_installation;
+    Settings m_settings;
+    MenuTree m_tree;
+    QWidget* m_mainWindow = nullptr;
+    int m_modelIndex = 0;
+    bool m_treeFocusedOnce = false;
+    bool m_treePressed = false; // between a left press in the tree and its release
+    QString m_contextKey;
+    QHash<QString, QTreeWidgetItem*> m_treeItems;
+
+    QTreeWidget* m_tvwMainMenu = nullptr;
+    QMenu* m_mnuEdit = nullptr;
+    QAction* m_mnuEditAdd = nullptr;
+    QAction* m_mnuEditDel = nullptr;
+    NodePane* m_nodePane = nullptr;
+
+    QTabWidget* m_tbsSetting = nullptr;
+    QLineEdit* m_txtSrcPath = nullptr;
+    QLineEdit* m_txtDesPath = nullptr;
+    QList<QPushButton*> m_cmdFilePathSel;
+    QList<QLabel*> m_lbSystemSetting;
+    QComboBox* m_cbOperErrCnt = nullptr;
+    QComboBox* m_cbRingDealMode = nullptr;
+    QComboBox* m_cbFollowMe = nullptr;
+    QComboBox* m_cbCuiGua = nullptr;
+    QComboBox* m_cbWaitDialTime = nullptr;
+    QLineEdit* m_txtHoldTime = nullptr;
+    QLineEdit* m_txtNoAnsTime = nullptr;
+    QPushButton* m_cmdSystemSettingOk = nullptr;
+    QPushButton* m_cmdOherPara = nullptr;
+    QPushButton* m_cmdBulkCreate = nullptr;
+    QPushButton* m_cmdExit = nullptr;
+
+    QFrame* m_picOptherPara = nullptr;
+    QList<QList<QCheckBox*>> m_rowBoxes; // ten rows of eight boxes
+    QList<QCheckBox*> m_setAllBoxes;
+    QList<QGroupBox*> m_ringFrames; // fraOtherPara_ringExt_n_0..7
+    QList<QRadioButton*> m_optDayNight;
+};
+
+} // namespace ivr
