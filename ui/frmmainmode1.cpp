@@ -10,6 +10,7 @@
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,15 +28,27 @@ namespace ivr {
 
 namespace {
 
-// The window is laid out in twips as designed; 15 twips make one pixel at 96 dpi.
+// The window is laid out in twips as designed: 15 twips make one pixel at 96 dpi. Widths get a
+// little more room, since today's fonts run wider than the ones the layout was drawn for.
 int px(int twips)
 {
     return twips / 15;
 }
 
+int widePx(int twips)
+{
+    return twips * 10 / 135;
+}
+
 QRect twipRect(int left, int top, int width, int height)
 {
-    return QRect(px(left), px(top), px(width), px(height));
+    return QRect(widePx(left), px(top), widePx(width), px(height));
+}
+
+// A list whose entries are wider than the list itself still opens wide enough to read them.
+void fitPopupToEntries(QComboBox* list)
+{
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 24);
 }
 
 constexpr int SegmentRowTops[SegmentCount] = {850, 1383, 1916, 2449, 2982, 3515, 4050};
@@ -89,7 +102,7 @@ void FrmMainMode1::buildControls()
 {
     // Captions begin with their text keys; LocalizeForm replaces them by the language texts.
     setWindowTitle(u"1000"_s);
-    resize(px(13170), px(9750));
+    resize(widePx(13170), px(9750));
     buildUpperFrame();
 
     m_cmdSave = new QPushButton(u"1028"_s, this);
@@ -157,19 +170,19 @@ QGroupBox* FrmMainMode1::buildSection(int section)
         const int k = section * KeysPerSection + j;
         auto* label = new QLabel(QString::number(1010 + j), frame);
         label->setObjectName(u"lbKey_%1"_s.arg(k));
-        label->setGeometry(twipRect(100, KeyRowTops[j], 800, RowHeight));
+        label->setGeometry(twipRect(100, KeyRowTops[j], 650, RowHeight));
         m_lbKey << label;
 
         auto* type = new QComboBox(frame);
         type->setObjectName(u"cbKeyType_%1"_s.arg(k));
-        type->setGeometry(twipRect(950, KeyRowTops[j], 1500, RowHeight));
+        type->setGeometry(twipRect(750, KeyRowTops[j], 1550, RowHeight));
         connect(type, &QComboBox::activated, this,
                 [this, k](int index) { onKeyTypeSelected(k, index); });
         m_cbKeyType << type;
 
         auto* value = new QComboBox(frame);
         value->setObjectName(u"cbKeyVal_%1"_s.arg(k));
-        value->setGeometry(twipRect(2500, KeyRowTops[j], 1000, RowHeight));
+        value->setGeometry(twipRect(2350, KeyRowTops[j], 1150, RowHeight));
         value->setMaxVisibleItems(16);
         connect(value, &QComboBox::activated, this,
                 [this, k](int index) { m_config.setKeyValue(k, index); });
@@ -189,6 +202,7 @@ void FrmMainMode1::fillModelList()
         const QSignalBlocker typeBlocker(type);
         type->clear();
         type->addItems(types);
+        fitPopupToEntries(type);
     }
 }
 
@@ -226,6 +240,7 @@ void FrmMainMode1::mirrorKey(int k)
     if (m_valueListFilledFor[k] != listFor) {
         value->clear();
         value->addItems(keyValueTexts(m_installation, key.type, m_config.modelIndex()));
+        fitPopupToEntries(value);
         m_valueListFilledFor[k] = listFor;
     }
     value->setCurrentIndex(key.value);
