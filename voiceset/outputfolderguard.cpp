@@ -54,8 +54,8 @@ QString outputFolderRefusal(const QString& outputFolder, const ProtectedFolders&
         return refused(u"it is not a full path"_s);
     if (QDir(resolvedPath(folder)).isRoot())
         return refused(u"it is the root of a filesystem"_s);
-    if (resolvedPath(folder) == resolvedPath(QDir::homePath()))
-        return refused(u"it is your home folder"_s);
+    if (isSameOrContains(folder, QDir::homePath()))
+        return refused(u"it is or contains your home folder"_s);
     if (isSameOrContains(folder, protectedFolders.programFolder))
         return refused(u"it is or contains the program folder"_s);
     if (isSameOrContains(folder, protectedFolders.sourceFolder))

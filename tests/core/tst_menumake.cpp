@@ -271,6 +271,7 @@ private slots:
         QTest::newRow("relative path") << u"relative"_s;
         QTest::newRow("filesystem root") << u"root"_s;
         QTest::newRow("home folder") << u"home"_s;
+        QTest::newRow("folder containing the home folder") << u"above home"_s;
         QTest::newRow("program folder") << u"program"_s;
         QTest::newRow("folder containing the program folder") << u"above program"_s;
         QTest::newRow("source folder") << u"source"_s;
@@ -300,6 +301,7 @@ private slots:
             {u"relative"_s, u"out"_s},
             {u"root"_s, u"/"_s},
             {u"home"_s, QDir::homePath()},
+            {u"above home"_s, QFileInfo(QDir::homePath()).path()},
             {u"program"_s, fixture.installation.programFolder},
             {u"above program"_s, fixture.scratchPath(u""_s)},
             {u"source"_s, source},
