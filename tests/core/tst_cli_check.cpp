@@ -1,0 +1,256 @@
+// ivrdesk-cli check and diagram, run as the installer runs them.
+#include "catalogue/catalogue.h"
+#include "settings/profilestore.h"
+#include "settings/settings.h"
+#include "support/programfolder.h"
+#include "voiceset/openedlibraryplan.h"
+#include "voiceset/planreport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ivr;
+using namespace ivr::test;
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult runCli(const TemporaryProgramFolder& home, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(IVR_CLI_EXECUTABLE),
+                  QStringList{u"--home"_s, home.path()} + arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+enum class Breakage
+{
+    MissingPrompt,
+    KeyTooLong,
+    HoldTimeOutOfRange,
+    ModelIndexNoNumber,
+    RefusedOutputFolder,
+    MissingTone,
+    MissingSegmentPrompt,
+    KeyValueBeyondList,
+    Several
+};
+
+void breakLibrary(const TemporaryProgramFolder& folder, const Settings& settings, Breakage breakage)
+{
+    switch (breakage) {
+    case Breakage::MissingPrompt:
+        QVERIFY(QFile::remove(folder.filePath(u"Default/src/support.mp3"_s)));
+        break;
+    case Breakage::KeyTooLong:
+        settings.AddListValue(u"121"_s, u"1"_s);
+        settings.AddListValue(u"1211"_s, u"1"_s);
+        settings.AddListValue(u"12111"_s, u"1"_s);
+        break;
+    case Breakage::HoldTimeOutOfRange:
+        settings.WriteSysValue(u"HoldTime"_s, u"99999"_s);
+        break;
+    case Breakage::ModelIndexNoNumber:
+        settings.WritePbxModel(u"x"_s);
+        break;
+    case Breakage::RefusedOutputFolder:
+        settings.WriteFilePath(1, settings.installation().libraryFolder(u"Default"_s) + u"/src"_s);
+        break;
+    case Breakage::MissingTone:
+        QVERIFY(QFile::remove(folder.filePath(u"tone/SFTONE.wav"_s)));
+        break;
+    case Breakage::MissingSegmentPrompt:
+        settings.WriteFileNameValue(u"ogm5"_s, u"1,nothere.mp3"_s);
+        break;
+    case Breakage::KeyValueBeyondList:
+        settings.WriteFileNameValue(u"ogm0_1"_s, u"2,99"_s);
+        break;
+    case Breakage::Several:
+        QVERIFY(QFile::remove(folder.filePath(u"Default/src/support.mp3"_s)));
+        QVERIFY(QFile::remove(folder.filePath(u"Default/src/night.mp3"_s)));
+        settings.WriteSysValue(u"HoldTime"_s, u"99999"_s);
+        break;
+    }
+}
+
+} // namespace
+
+class TestCliCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ProfileStore::shared().clear(); }
+
+    void deliveredLibrariesPassSilently_data();
+    void deliveredLibrariesPassSilently();
+    void everyProblemOneALine_data();
+    void everyProblemOneALine();
+    void unknownLibrary();
+    void diagramWritesSvg_data();
+    void diagramWritesSvg();
+    void diagramRefusals_data();
+    void diagramRefusals();
+};
+
+void TestCliCheck::deliveredLibrariesPassSilently_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("current library") << QStringList{u"check"_s};
+    QTest::newRow("default") << QStringList{u"check"_s, u"--library"_s, u"Default"_s};
+    QTest::newRow("multi-segment") << QStringList{u"check"_s, u"--library"_s, u"MultiSegment"_s};
+    QTest::newRow("library before the verb")
+        << QStringList{u"--library"_s, u"MultiSegment"_s, u"check"_s};
+}
+
+void TestCliCheck::deliveredLibrariesPassSilently()
+{
+    QFETCH(QStringList, arguments);
+    const TemporaryProgramFolder home(ProgramData::Installed);
+    const CliResult result = runCli(home, arguments);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.exitCode, 0);
+}
+
+void TestCliCheck::everyProblemOneALine_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<Breakage>("breakage");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("fragment");
+
+    const QString menu = u"Default"_s;
+    QTest::newRow("missing prompt") << menu << Breakage::MissingPrompt << 1 << u"support.mp3"_s;
+    QTest::newRow("key too long") << menu << Breakage::KeyTooLong << 1 << u"121111"_s;
+    QTest::newRow("value out of range") << menu << Breakage::HoldTimeOutOfRange << 1 << u"99999"_s;
+    QTest::newRow("model index") << menu << Breakage::ModelIndexNoNumber << 1 << u"jx"_s;
+    QTest::newRow("refused output folder")
+        << menu << Breakage::RefusedOutputFolder << 1 << u"source"_s;
+    QTest::newRow("missing tone") << menu << Breakage::MissingTone << 1 << u"SFTONE.wav"_s;
+    QTest::newRow("several") << menu << Breakage::Several << 3 << u"night.mp3"_s;
+    const QString segments = u"MultiSegment"_s;
+    QTest::newRow("missing segment prompt")
+        << segments << Breakage::MissingSegmentPrompt << 1 << u"nothere.mp3"_s;
+    QTest::newRow("key value beyond its list")
+        << segments << Breakage::KeyValueBeyondList << 1 << u"2,99"_s;
+}
+
+void TestCliCheck::everyProblemOneALine()
+{
+    QFETCH(QString, library);
+    QFETCH(Breakage, breakage);
+    QFETCH(int, lines);
+    QFETCH(QString, fragment);
+    const TemporaryProgramFolder home(ProgramData::Installed);
+    const Installation installation = home.installation(library);
+    const Settings settings(installation);
+    breakLibrary(home, settings, breakage);
+    // Something an earlier Make left behind: check must not touch it.
+    home.writeFile(
+        library == u"Default"_s ? u"Default/RAZUDUZU/old.mp3"_s : u"ogm/RAZUDUZU/old.mp3"_s, "old");
+
+    const CliResult result = runCli(home, {u"check"_s, u"--library"_s, library});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QString());
+    QVERIFY(result.out.endsWith(u'\n'));
+    const QStringList printed = result.out.chopped(1).split(u'\n');
+    QCOMPARE(printed.size(), lines);
+    QVERIFY2(result.out.contains(fragment), qPrintable(result.out));
+
+    // The same problems, in the same order, as the preview marks.
+    ProfileStore::shared().clear();
+    const int type = library == u"Default"_s ? LibraryType::Default : LibraryType::MultiSegment;
+    QCOMPARE(printed, planProblems(openedLibraryPlan(settings, type)));
+    QVERIFY(QFileInfo::exists(home.filePath(library == u"Default"_s ? u"Default/RAZUDUZU/old.mp3"_s
+                                                                    : u"ogm/RAZUDUZU/old.mp3"_s)));
+}
+
+void TestCliCheck::unknownLibrary()
+{
+    const TemporaryProgramFolder home(ProgramData::Installed);
+    const CliResult result = runCli(home, {u"check"_s, u"--library"_s, u"Nowhere"_s});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(u"Nowhere"_s), qPrintable(result.err));
+}
+
+void TestCliCheck::diagramWritesSvg_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("rootCaption");
+    QTest::newRow("English") << QStringList{u"--codepage"_s, u"1252"_s} << u"Call flow: Default"_s
+                             << u"Day menu"_s;
+    QTest::newRow("Chinese") << QStringList{u"--codepage"_s, u"936"_s} << u"呼叫流程： Default"_s
+                             << u"白天菜单"_s;
+}
+
+void TestCliCheck::diagramWritesSvg()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, heading);
+    QFETCH(QString, rootCaption);
+    const TemporaryProgramFolder home(ProgramData::Installed);
+    const QString svgPath = home.filePath(u"flow.svg"_s);
+    const CliResult result = runCli(home, options + QStringList{u"diagram"_s, u"--out"_s, svgPath});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+
+    QFile file(svgPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    QStringList texts;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"text"_s)
+            texts << reader.readElementText();
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(texts.first(), heading);
+    QVERIFY2(texts.contains(rootCaption), qPrintable(texts.join(u" | "_s)));
+}
+
+void TestCliCheck::diagramRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("multi-segment library")
+        << QStringList{u"diagram"_s, u"--library"_s, u"MultiSegment"_s, u"--out"_s, u"@/f.svg"_s}
+        << 1 << u"multi-segment"_s;
+    QTest::newRow("no --out") << QStringList{u"diagram"_s} << 2 << u"--out"_s;
+    QTest::newRow("folder missing")
+        << QStringList{u"diagram"_s, u"--out"_s, u"@/missing/f.svg"_s} << 1 << u"missing/f.svg"_s;
+}
+
+void TestCliCheck::diagramRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, fragment);
+    const TemporaryProgramFolder home(ProgramData::Installed);
+    for (QString& argument : arguments)
+        argument.replace(u"@"_s, home.path());
+    const CliResult result = runCli(home, arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(fragment), qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(home.filePath(u"f.svg"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestCliCheck)
+#include "tst_cli_check.moc"
