@@ -8,6 +8,7 @@
 #include "ui/localizeform.h"
 #include "ui/menumakerunner.h"
 #include "ui/nodepane.h"
+#include "ui/previewwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,6 +157,15 @@ QWidget* FrmMain::buildRightColumn()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    auto* cmdPreview = new QPushButton(u"5001Preview"_s, column);
+    cmdPreview->setObjectName(u"cmdPreview"_s);
+    cmdPreview->setMinimumSize(px(1600), px(500));
+    buttons->addWidget(cmdPreview);
+    connect(cmdPreview, &QPushButton::clicked, this, [this] {
+        const MenuMakeInputs inputs{m_tree.collectionOrder(), shownSystemSettings()};
+        if (previewMenuMake(this, m_settings, m_tree, inputs))
+            runMenuMake(this, m_settings, inputs, caption());
+    });
     m_cmdBulkCreate = new QPushButton(u"1012Make"_s, column);
     m_cmdBulkCreate->setObjectName(u"cmdBulkCreate"_s);
     m_cmdBulkCreate->setMinimumSize(px(1600), px(500));

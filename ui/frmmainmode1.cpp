@@ -5,6 +5,7 @@
 #include "settings/language.h"
 #include "ui/dialogs.h"
 #include "ui/localizeform.h"
+#include "ui/previewwindow.h"
 #include "ui/promptplayer.h"
 #include "ui/qtpromptplayer.h"
 #include "voiceset/segmentmake.h"
@@ -104,6 +105,14 @@ void FrmMainMode1::buildControls()
     setWindowTitle(u"1000"_s);
     resize(widePx(13170), px(9750));
     buildUpperFrame();
+
+    auto* cmdPreview = new QPushButton(u"5001"_s, this);
+    cmdPreview->setObjectName(u"cmdPreview"_s);
+    cmdPreview->setGeometry(twipRect(8500, 2160, 1400, 400));
+    connect(cmdPreview, &QPushButton::clicked, this, [this] {
+        if (previewSegmentMake(this, m_settings, m_config))
+            make();
+    });
 
     m_cmdSave = new QPushButton(u"1028"_s, this);
     m_cmdSave->setObjectName(u"cmdSave"_s);
