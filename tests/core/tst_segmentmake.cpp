@@ -114,6 +114,7 @@ private slots:
     void keyWithoutValueStopsMake();
     void promptNameWithPathIsRefused();
     void outputFolderThatCannotBeCreated();
+    void missingToneStopsFirst();
     void outputFolderLinkIsRefused();
     void storedPlanMatchesWhatMakeWrites();
     void deliveredLibrary();
@@ -377,6 +378,20 @@ void TestSegmentMake::outputFolderThatCannotBeCreated()
     } catch (const Error& error) {
         QVERIFY2(error.description().contains(fixture.output()), qPrintable(error.description()));
     }
+}
+
+void TestSegmentMake::missingToneStopsFirst()
+{
+    Fixture fixture;
+    QVERIFY(QFile::remove(fixture.installation.toneFolder() + u"/SFTONE.wav"_s));
+    try {
+        fixture.make(blankConfig(fixture.settings));
+        QFAIL("Make must stop without its tone");
+    } catch (const Error& error) {
+        QVERIFY2(error.description().contains(u"SFTONE.wav"_s), qPrintable(error.description()));
+    }
+    QVERIFY(QFileInfo(fixture.output()).isDir());
+    QVERIFY(fixture.outputFiles().isEmpty());
 }
 
 void TestSegmentMake::outputFolderLinkIsRefused()
