@@ -144,6 +144,7 @@ void MainWindow::onLibraryPicked(int index)
 
 bool MainWindow::switchTo(const QString& name)
 {
+    const QString previous = m_installation.currentLibrary;
     try {
         const SwitchOutcome outcome = SwitchLibrary(
             *m_catalogue, m_installation, name, [this] { closeEditor(); },
@@ -154,7 +155,9 @@ bool MainWindow::switchTo(const QString& name)
         showCritical(error.description(), windowTitle());
     }
     showCurrentLibrary();
-    if (!m_editor)
+    // A switch that failed before the library changed gives the library being left its editor
+    // back; an editor of the new library that failed to open is not retried.
+    if (m_installation.currentLibrary == previous)
         reopenCurrentEditor();
     return m_installation.currentLibrary == name;
 }
@@ -177,7 +180,6 @@ void MainWindow::closeEditor()
     editor->deleteLater();
 }
 
-// After a failed switch or rename the library that is still current gets its editor back.
 void MainWindow::reopenCurrentEditor()
 {
     if (m_editor || !m_catalogue || m_installation.currentLibrary.isEmpty())

@@ -291,6 +291,21 @@ private slots:
         QVERIFY(!exists(u"B/pending.txt"_s));
     }
 
+    void aFailedSwitchKeepsTheLibraryAndReopensItsEditor()
+    {
+        startOn(u"C"_s);
+        QVERIFY(!queryCatalogue(cataloguePath(), u"drop table CurrentRecordBase"_s)
+                     .startsWith(u"error"_s));
+        pick(u"B"_s);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QCOMPARE(m_dialogs->messages().first().title, u"Main caption"_s);
+        QCOMPARE(m_dialogs->messages().first().icon, Dialogs::Icon::Critical);
+        QCOMPARE(m_log, QStringList({u"unload C"_s, u"open C type 2"_s}));
+        QCOMPARE(m_installation.currentLibrary, u"C"_s);
+        QCOMPARE(control<QComboBox>(u"cbRecorderName"_s)->currentText(), u"C"_s);
+        QVERIFY(m_window->editor());
+    }
+
     void aLibraryOfAnyOtherTypeOpensTheMenuEditor()
     {
         makeProgramFolder({{u"A"_s, 1}, {u"Odd"_s, 7}}, u"A"_s);
