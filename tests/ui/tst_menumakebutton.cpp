@@ -1,0 +1,226 @@
+// The Make button of frmMain on copies of the delivered program folder: what it writes, the boxes
+// it shows, and that it agrees with ivrdesk-cli's plan and make on an untouched library.
+
+#include "catalogue/catalogue.h"
+#include "settings/language.h"
+#include "settings/profilestore.h"
+#include "settings/settings.h"
+#include "support/programfolder.h"
+#include "support/ui/scripteddialogs.h"
+#include "ui/frmmain.h"
+#include "voiceset/menumake.h"
+#include "voiceset/openedlibraryplan.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ivr;
+using ivr::test::ProgramData;
+using ivr::test::ScriptedDialogs;
+using ivr::test::TemporaryProgramFolder;
+
+namespace {
+
+// Also notes, when a box appears, whether Make had finished with the pointer and the progress.
+class WatchingDialogs : public ScriptedDialogs
+{
+public:
+    void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override
+    {
+        busyAtBox = QApplication::overrideCursor() != nullptr;
+        progressAtBox = parent && parent->findChild<QProgressDialog*>() != nullptr;
+        ScriptedDialogs::message(parent, text, title, icon);
+    }
+    bool busyAtBox = true;
+    bool progressAtBox = true;
+};
+
+QStringList folderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString runCli(const QString& home, const QString& verb)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), {u"--home"_s, home, verb});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return u"failed: "_s + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class DeliveredEditor
+{
+public:
+    DeliveredEditor() : m_installation(m_folder.installation(u"Default"_s)) {}
+
+    FrmMain& open()
+    {
+        m_window = std::make_unique<FrmMain>(m_installation, &m_mainWindow);
+        m_window->show();
+        return *m_window;
+    }
+    template <typename T> T* child(const QString& name) const
+    {
+        return m_window->findChild<T*>(name);
+    }
+    void clickMake() { QTest::mouseClick(child<QPushButton>(u"cmdBulkCreate"_s), Qt::LeftButton); }
+
+    QString home() const { return m_folder.path(); }
+    QString outputFolder() const { return m_folder.filePath(u"Default/RAZUDUZU"_s); }
+    const Installation& installation() const { return m_installation; }
+    Settings settings() const { return Settings(m_installation); }
+
+private:
+    TemporaryProgramFolder m_folder{ProgramData::Installed};
+    Installation m_installation;
+    QWidget m_mainWindow;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+} // namespace
+
+class TestMenuMakeButton : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowPlanAndMakeAgree()
+    {
+        DeliveredEditor editor;
+        const QString planned = runCli(editor.home(), u"plan"_s);
+        const QString made = runCli(editor.home(), u"make"_s);
+        QVERIFY2(made.contains(u"MB"_s), qPrintable(made));
+        const QStringList cliFiles = folderNames(editor.outputFolder());
+        QStringList plannedFiles;
+        for (const QString& line : planned.split(u'\n', Qt::SkipEmptyParts))
+            plannedFiles.append(line.section(u'\t', 0, 0));
+        plannedFiles.sort();
+        QCOMPARE(cliFiles, plannedFiles);
+
+        QVERIFY(QDir(editor.outputFolder()).removeRecursively());
+        WatchingDialogs dialogs;
+        editor.open();
+        editor.clickMake();
+
+        QCOMPARE(folderNames(editor.outputFolder()), cliFiles);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const ScriptedDialogs::Shown summary = dialogs.messages().first();
+        QCOMPARE(summary.icon, Dialogs::Icon::Information);
+        QCOMPARE(summary.text + u'\n', made);
+        QCOMPARE(summary.title, LoadText(editor.installation(), u"public", u"2000"));
+        QVERIFY(!summary.title.isEmpty());
+        QVERIFY(!dialogs.busyAtBox);
+        QVERIFY(!dialogs.progressAtBox);
+    }
+
+    void usesTheValuesShownNotStored()
+    {
+        DeliveredEditor editor;
+        WatchingDialogs dialogs;
+        editor.open();
+        const QByteArray settingsBefore =
+            test::fileContents(editor.installation().librarySettingsPath());
+        const QString elsewhere = editor.home() + u"/elsewhere"_s;
+        editor.child<QLineEdit>(u"txtDesPath"_s)->setText(u" "_s + elsewhere + u" "_s);
+        editor.child<QComboBox>(u"cbOperErrCnt"_s)->setCurrentIndex(2);
+        editor.child<QLineEdit>(u"txtHoldTime"_s)->setText(u"12"_s);
+
+        editor.clickMake();
+
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Information);
+        const QStringList written = folderNames(elsewhere);
+        QVERIFY(written.contains(u"SFTONE.wav"_s));
+        const QStringList systemFiles = written.filter(QRegularExpression(u"^Y.*\\.mp3$"_s));
+        QCOMPARE(systemFiles.size(), 1);
+        const QString systemFile = systemFiles.first();
+        QCOMPARE(systemFile.mid(1, 1), u"3"_s);
+        QCOMPARE(systemFile.mid(6, 1), u"C"_s);
+        QCOMPARE(test::fileContents(editor.installation().librarySettingsPath()), settingsBefore);
+    }
+
+    void showsProgressWhileCopying()
+    {
+        DeliveredEditor editor;
+        const VoiceSetPlan plan = openedLibraryPlan(editor.settings(), LibraryType::Default);
+        QVERIFY(plan.copyCount() > 5);
+        WatchingDialogs dialogs;
+        editor.open();
+        QString labelSeen;
+        bool busySeen = false;
+        // Runs inside Make, at the first moment the progress dialog lets events through.
+        QTimer::singleShot(0, [&] {
+            if (auto* progress =
+                    qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                labelSeen = progress->labelText();
+                busySeen = QApplication::overrideCursor() != nullptr;
+            }
+        });
+        editor.clickMake();
+        QVERIFY2(labelSeen.startsWith(plan.outputFolder + u'/'), qPrintable(labelSeen));
+        QVERIFY(busySeen);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(!dialogs.progressAtBox);
+    }
+
+    void reportsTheFirstErrorAndKeepsWhatWasWritten()
+    {
+        DeliveredEditor editor;
+        editor.settings().WriteFileNameValue(u"12"_s, u"vanished.mp3"_s);
+        ProfileStore::shared().clear();
+        const VoiceSetPlan plan = openedLibraryPlan(editor.settings(), LibraryType::Default);
+        QStringList before;
+        for (const VoiceSetEntry& entry : plan.entries) {
+            if (!entry.problem.isEmpty())
+                break;
+            before.append(entry.fileName);
+        }
+        before.sort();
+        WatchingDialogs dialogs;
+        FrmMain& window = editor.open();
+
+        editor.clickMake();
+
+        QCOMPARE(dialogs.messages().size(), 1);
+        const ScriptedDialogs::Shown error = dialogs.messages().first();
+        QCOMPARE(error.icon, Dialogs::Icon::Critical);
+        QCOMPARE(error.text, plan.firstProblem());
+        QVERIFY(error.text.contains(u"vanished.mp3"_s));
+        QCOMPARE(error.title, window.windowTitle());
+        QVERIFY(!dialogs.busyAtBox);
+        QCOMPARE(folderNames(editor.outputFolder()), before);
+    }
+
+    void refusedOutputFolderIsReportedAndUntouched()
+    {
+        DeliveredEditor editor;
+        WatchingDialogs dialogs;
+        editor.open();
+        editor.child<QLineEdit>(u"txtDesPath"_s)->setText(editor.installation().toneFolder());
+        const QStringList toneFiles = folderNames(editor.installation().toneFolder());
+
+        editor.clickMake();
+
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
+        QVERIFY(dialogs.messages().first().text.contains(u"tone folder"_s));
+        QCOMPARE(folderNames(editor.installation().toneFolder()), toneFiles);
+    }
+};
+
+QTEST_MAIN(TestMenuMakeButton)
+#include "tst_menumakebutton.moc"
