@@ -1,0 +1,27 @@
+#include "support/ui/scriptedplayer.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::test {
+
+void ScriptedPlayer::open(const QString& filePath)
+{
+    m_commands.append(u"open "_s + filePath);
+}
+
+void ScriptedPlayer::play()
+{
+    m_commands.append(u"play"_s);
+}
+
+void ScriptedPlayer::close()
+{
+    m_commands.append(u"close"_s);
+}
+
+void ScriptedPlayer::finish(int notifyCode)
+{
+    emit done(notifyCode);
+}
+
+} // namespace ivr::test

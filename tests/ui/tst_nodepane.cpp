@@ -1,0 +1,461 @@
+#include "settings/filestamp.h"
+#include "support/programfolder.h"
+#include "support/ui/scripteddialogs.h"
+#include "support/ui/scriptedplayer.h"
+#include "ui/nodepane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using ivr::Dialogs;
+using ivr::NodePane;
+using ivr::PromptPlayer;
+using ivr::test::ScriptedDialogs;
+using ivr::test::ScriptedPlayer;
+
+namespace {
+
+const QByteArray englishTexts = "[frmMain]\r\n"
+                                "1000=Voice file:\r\n1014=Key operation\r\n1015=Play\r\n"
+                                "1016=Stop\r\n1017=No-dial handling\r\n1018=Basic settings\r\n"
+                                "1019=Enabled\r\n"
+                                "2005=Not in the source folder.\r\n"
+                                "4101=Transfer\r\n4108=Ext\r\n4109=Announce\r\n4121=At once\r\n"
+                                "4122=After goodbye\r\n4201=Code A\r\n4202=Code B\r\n"
+                                "4190=Tip of node 12\r\n";
+
+// Root 1 (class 0) offers no-dial handling; node 12 has a prompt and chose N with no-dial on,
+// node 11 has nothing stored yet. Root 2 is of class 1.
+const QByteArray library = "[ListView]\r\n"
+                           "root=1,2\r\ncodeNoDial=A,B\r\n"
+                           "class1=0\r\nnoDial1=1\r\ncode1=E,N\r\n1=1,2\r\n"
+                           "class2=1\r\ncode2=E\r\n2=1\r\n"
+                           "[Oper]\r\n"
+                           "A=4201\r\nB=4202\r\nE=4101\r\nN=4109\r\n"
+                           "E1=4101,%%%4108\r\n"
+                           "B1=4121,4122\r\n"
+                           "[Tips]\r\n12=4190\r\n"
+                           "[FileName]\r\n"
+                           "12=Old.mp3\r\n12_c0=N\r\n12_NoDial=1\r\n"
+                           "[NoDial]\r\n"
+                           "12=Busy.mp3\r\n12_c0=B\r\n12_c1=1\r\n";
+
+// A library "Lib" whose source folder holds Welcome.mp3, Old.mp3 and Busy.mp3, and the node
+// pane on it with a scripted player and scripted dialogs.
+class PaneFixture
+{
+public:
+    PaneFixture()
+    {
+        m_folder.writeFile(u"config/english.lng"_s, englishTexts);
+        m_folder.writeFile(u"Lib/config.ini"_s, library);
+        for (const QString& name : {u"Welcome.mp3"_s, u"Old.mp3"_s, u"Busy.mp3"_s})
+            m_folder.writeFile(u"Lib/src/"_s + name, "ID3 " + name.toLatin1());
+        m_folder.writeFile(u"outside.mp3"_s, "ID3 outside");
+        m_installation = m_folder.installation(u"Lib"_s);
+        m_player = new ScriptedPlayer;
+        m_pane = std::make_unique<NodePane>(
+            m_installation, [this] { return m_sourceFolder; }, nullptr, m_player);
+        m_sourceFolder = m_folder.filePath(u"Lib/src"_s);
+        m_pane->setExtensionLimits(3, 2);
+        m_pane->FillNoDialCodes();
+        m_pane->show();
+    }
+
+    NodePane& pane() { return *m_pane; }
+    ScriptedPlayer& player() { return *m_player; }
+    ScriptedDialogs& dialogs() { return m_dialogs; }
+    QString sourceFolder() const { return m_sourceFolder; }
+    void setSourceFolder(const QString& folder) { m_sourceFolder = folder; }
+    QString filePath(const QString& relative) const { return m_folder.filePath(relative); }
+
+    template <typename T> T* child(const QString& name) const
+    {
+        T* found = m_pane->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit* box(int page) const
+    {
+        return child<QLineEdit>(u"txtFileName_"_s + QString::number(page));
+    }
+    QPushButton* playButton(int page) const
+    {
+        return child<QPushButton>(u"cmdPlay_"_s + QString::number(page));
+    }
+    QComboBox* list(const QString& name) const { return child<QComboBox>(name); }
+
+    void selectNode(const QString& key, int rootClass = 0)
+    {
+        m_pane->selectNode(key, u"Root\\"_s + key, rootClass, key.size() == 1);
+    }
+
+    // The user types into a box and moves the focus elsewhere in the window.
+    void type(int page, const QString& text)
+    {
+        box(page)->setText(text);
+        leave(page, Qt::TabFocusReason);
+    }
+    void leave(int page, Qt::FocusReason reason)
+    {
+        QFocusEvent focusOut(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(box(page), &focusOut);
+    }
+    void doubleClick(int page) { QTest::mouseDClick(box(page), Qt::LeftButton); }
+
+    QString stored(const QString& section, const QString& key) const
+    {
+        ivr::Settings settings(m_installation);
+        return settings.ReadLibraryValue(section, key, u"<missing>"_s);
+    }
+    std::optional<ivr::FileStamp> stamp() const
+    {
+        return ivr::FileStamp::of(m_folder.filePath(u"Lib/config.ini"_s));
+    }
+    QStringList captions() const { return {playButton(0)->text(), playButton(1)->text()}; }
+
+private:
+    ScriptedDialogs m_dialogs;
+    ivr::test::TemporaryProgramFolder m_folder;
+    ivr::Installation m_installation;
+    QString m_sourceFolder;
+    ScriptedPlayer* m_player = nullptr;
+    std::unique_ptr<NodePane> m_pane;
+};
+
+const QStringList idle{u"Play"_s, u"Play"_s};
+const QStringList playing{u"Stop"_s, u"Stop"_s};
+
+QStringList items(const QComboBox* list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result.append(list->itemText(i));
+    return result;
+}
+
+} // namespace
+
+class TestNodePane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selectingANodeLoadsThePane()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        QCOMPARE(fixture.child<QGroupBox>(u"fraFile_0"_s)->title(), u"Root\\12"_s);
+        QCOMPARE(fixture.box(0)->text(), u"Old.mp3"_s);
+        QCOMPARE(fixture.box(1)->text(), u"Busy.mp3"_s);
+        QCOMPARE(fixture.child<QLabel>(u"lbOperTips"_s)->text(), u"Tip of node 12"_s);
+        QCOMPARE(items(fixture.list(u"cbOper_0"_s)), (QStringList{u"Transfer"_s, u"Announce"_s}));
+        QCOMPARE(fixture.list(u"cbOper_0"_s)->currentIndex(), 1);
+        QVERIFY(fixture.list(u"cbOper_1"_s)->isHidden());
+        auto* noDial = fixture.child<QCheckBox>(u"chkNoDialDeal"_s);
+        QVERIFY(!noDial->isHidden());
+        QVERIFY(noDial->isChecked());
+        QVERIFY(fixture.child<QTabBar>(u"tbsFile"_s)->isEnabled());
+        QCOMPARE(fixture.list(u"cbNoDialOper_0"_s)->currentIndex(), 1);
+        QCOMPARE(fixture.list(u"cbNoDialOper_1"_s)->currentIndex(), 1);
+        QVERIFY(!fixture.child<QGroupBox>(u"fraFile_0"_s)->isHidden());
+        QVERIFY(fixture.child<QGroupBox>(u"fraFile_1"_s)->isHidden());
+    }
+
+    void pickingInTheListsCascadesAndStores()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"11"_s);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"11_c0"_s), u"E"_s);
+        QCOMPARE(items(fixture.list(u"cbOper_1"_s)),
+                 (QStringList{u"Transfer"_s, u"Ext1"_s, u"Ext2"_s, u"Ext3"_s}));
+        fixture.list(u"cbOper_1"_s)->setCurrentIndex(3);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"11_c1"_s), u"3"_s);
+        // N offers the no-dial switch; ticking it stores it and opens the no-dial tab.
+        fixture.list(u"cbOper_0"_s)->setCurrentIndex(1);
+        QVERIFY(fixture.list(u"cbOper_1"_s)->isHidden());
+        auto* noDial = fixture.child<QCheckBox>(u"chkNoDialDeal"_s);
+        QVERIFY(!noDial->isHidden());
+        QVERIFY(!fixture.child<QTabBar>(u"tbsFile"_s)->isEnabled());
+        noDial->click();
+        QCOMPARE(fixture.stored(u"FileName"_s, u"11_NoDial"_s), u"1"_s);
+        QVERIFY(fixture.child<QTabBar>(u"tbsFile"_s)->isEnabled());
+        QCOMPARE(fixture.stored(u"NoDial"_s, u"11_c0"_s), u"A"_s);
+        fixture.child<QTabBar>(u"tbsFile"_s)->setCurrentIndex(1);
+        QVERIFY(fixture.child<QGroupBox>(u"fraFile_0"_s)->isHidden());
+        QVERIFY(!fixture.child<QGroupBox>(u"fraFile_1"_s)->isHidden());
+        fixture.list(u"cbNoDialOper_0"_s)->setCurrentIndex(1);
+        QCOMPARE(fixture.stored(u"NoDial"_s, u"11_c0"_s), u"B"_s);
+        QCOMPARE(fixture.stored(u"NoDial"_s, u"11_c1"_s), u"0"_s);
+        // Selecting a node always comes back to the base page.
+        fixture.selectNode(u"12"_s);
+        QVERIFY(!fixture.child<QGroupBox>(u"fraFile_0"_s)->isHidden());
+        QCOMPARE(fixture.child<QTabBar>(u"tbsFile"_s)->currentIndex(), 0);
+    }
+
+    void aClassOneRootDisablesThePaneAndKeepsItsContent()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        // A name that is not found leaves the box empty and the stored name as it was.
+        fixture.type(0, u"Goodbye"_s);
+        const auto before = fixture.stamp();
+        fixture.selectNode(u"2"_s, 1);
+        QVERIFY(!fixture.child<QGroupBox>(u"fraFile_0"_s)->isEnabled());
+        QVERIFY(!fixture.child<QTabBar>(u"tbsFile"_s)->isEnabled());
+        QCOMPARE(fixture.child<QGroupBox>(u"fraFile_0"_s)->title(), u"Root\\2"_s);
+        QCOMPARE(items(fixture.list(u"cbOper_0"_s)), (QStringList{u"Transfer"_s, u"Announce"_s}));
+        // The empty box belongs to node 12: closing now stores nothing for the root.
+        fixture.pane().queryUnload();
+        QCOMPARE(fixture.stamp(), before);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"2"_s), u"<missing>"_s);
+        fixture.selectNode(u"21"_s, 1);
+        QVERIFY(fixture.child<QGroupBox>(u"fraFile_0"_s)->isEnabled());
+    }
+
+    void leavingAPromptBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("notFound");
+
+        QTest::newRow("name without extension")
+            << u"welcome"_s << u"Welcome.mp3"_s << u"Welcome.mp3"_s << false;
+        QTest::newRow("extension in other case")
+            << u" welcome.MP3 "_s << u"Welcome.mp3"_s << u"Welcome.mp3"_s << false;
+        QTest::newRow("not in the source folder")
+            << u"Goodbye"_s << QString() << u"Old.mp3"_s << true;
+        QTest::newRow("a path outside the folder")
+            << u"../../outside"_s << QString() << u"Old.mp3"_s << true;
+        QTest::newRow("cleared") << u"  "_s << u""_s << u""_s << false;
+    }
+
+    void leavingAPromptBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(bool, notFound);
+
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.type(0, typed);
+        QCOMPARE(fixture.box(0)->text(), shown);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), stored);
+        if (notFound) {
+            QCOMPARE(fixture.dialogs().messages().size(), 1);
+            const auto message = fixture.dialogs().messages().first();
+            QCOMPARE(message.text, u"Not in the source folder."_s);
+            QCOMPARE(message.icon, Dialogs::Icon::Critical);
+            QCOMPARE(message.title, QString());
+        } else {
+            QVERIFY(fixture.dialogs().messages().isEmpty());
+        }
+    }
+
+    void leavingAnUnchangedBoxWritesNothing()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        const auto before = fixture.stamp();
+        fixture.type(0, u" Old.mp3"_s);
+        fixture.type(1, u"Busy.mp3"_s);
+        QCOMPARE(fixture.stamp(), before);
+        QVERIFY(fixture.dialogs().messages().isEmpty());
+    }
+
+    void afterNotFoundTheEmptyBoxIsStoredNextTime()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.type(0, u"Goodbye"_s);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+        fixture.leave(0, Qt::MouseFocusReason);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), QString());
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+    }
+
+    void losingTheFocusToAnotherWindowStoresNothing()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.box(0)->setText(u"Goodbye"_s);
+        // The message box of a failed lookup takes the focus from the box again.
+        fixture.leave(0, Qt::ActiveWindowFocusReason);
+        fixture.leave(0, Qt::PopupFocusReason);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+        QVERIFY(fixture.dialogs().messages().isEmpty());
+    }
+
+    void theNoDialBoxStoresUnderTheBaseNodeKey()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.type(1, u"WELCOME"_s);
+        QCOMPARE(fixture.stored(u"NoDial"_s, u"12"_s), u"Welcome.mp3"_s);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+    }
+
+    void closingStoresTheBaseBoxOnly()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.box(0)->setText(u"welcome"_s);
+        fixture.box(1)->setText(u"old"_s);
+        fixture.pane().queryUnload();
+        QCOMPARE(fixture.player().commands(), QStringList{u"close"_s});
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Welcome.mp3"_s);
+        QCOMPARE(fixture.stored(u"NoDial"_s, u"12"_s), u"Busy.mp3"_s);
+    }
+
+    void closingWithANameNotFoundStoresNothing()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.box(0)->setText(u"Goodbye"_s);
+        fixture.pane().queryUnload();
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+        QCOMPARE(fixture.box(0)->text(), QString());
+    }
+
+    void aPickedFileIsCopiedIntoTheSourceFolder()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.dialogs().answerOpenFile(fixture.filePath(u"outside.mp3"_s));
+        fixture.doubleClick(0);
+        const auto shown = fixture.dialogs().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().startFolder, fixture.sourceFolder());
+        QCOMPARE(shown.first().filter, u"mp3(*.mp3)"_s);
+        QCOMPARE(fixture.box(0)->text(), u"outside.mp3"_s);
+        QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/outside.mp3"_s),
+                 QByteArray("ID3 outside"));
+        // Stored only when the box is left.
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+        fixture.leave(0, Qt::MouseFocusReason);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"outside.mp3"_s);
+    }
+
+    void aFileOfTheSourceFolderIsNotCopied()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        const QString welcome = fixture.sourceFolder() + u"/Welcome.mp3"_s;
+        const auto before = ivr::FileStamp::of(welcome);
+        fixture.dialogs().answerOpenFile(welcome);
+        fixture.doubleClick(1);
+        QCOMPARE(fixture.box(1)->text(), u"Welcome.mp3"_s);
+        QCOMPARE(ivr::FileStamp::of(welcome), before);
+    }
+
+    void cancellingOrFailingThePicker()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.dialogs().answerOpenFile(std::nullopt);
+        fixture.doubleClick(0);
+        QCOMPARE(fixture.box(0)->text(), u"Old.mp3"_s);
+        QVERIFY(fixture.dialogs().messages().isEmpty());
+
+        fixture.setSourceFolder(fixture.filePath(u"Lib/missing"_s));
+        fixture.dialogs().answerOpenFile(fixture.filePath(u"outside.mp3"_s));
+        fixture.doubleClick(0);
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+        const auto message = fixture.dialogs().messages().first();
+        QVERIFY2(message.text.contains(u"missing"_s), qPrintable(message.text));
+        QCOMPARE(message.icon, Dialogs::Icon::None);
+    }
+
+    void listeningTogglesBothButtons()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        QCOMPARE(fixture.captions(), idle);
+        fixture.box(0)->setText(u"welcome"_s);
+        fixture.playButton(0)->click();
+        QCOMPARE(fixture.captions(), playing);
+        QCOMPARE(fixture.player().commands(),
+                 (QStringList{u"open "_s + fixture.sourceFolder() + u"/Welcome.mp3"_s, u"play"_s}));
+        // Either button stops.
+        fixture.player().clearCommands();
+        fixture.playButton(1)->click();
+        QCOMPARE(fixture.captions(), idle);
+        QCOMPARE(fixture.player().commands(), QStringList{u"close"_s});
+    }
+
+    void theEndOfPlayback_data()
+    {
+        QTest::addColumn<int>("notifyCode");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("commands");
+
+        QTest::newRow("finished") << int(PromptPlayer::Successful) << idle
+                                  << QStringList{u"close"_s};
+        QTest::newRow("failed") << int(PromptPlayer::Failure) << idle << QStringList{u"close"_s};
+        QTest::newRow("superseded") << int(PromptPlayer::Superseded) << playing << QStringList();
+        QTest::newRow("aborted") << int(PromptPlayer::Aborted) << playing << QStringList();
+    }
+
+    void theEndOfPlayback()
+    {
+        QFETCH(int, notifyCode);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, commands);
+
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.playButton(1)->click();
+        QCOMPARE(fixture.player().commands().first(),
+                 u"open "_s + fixture.sourceFolder() + u"/Busy.mp3"_s);
+        fixture.player().clearCommands();
+        fixture.player().finish(notifyCode);
+        QCOMPARE(fixture.captions(), captions);
+        QCOMPARE(fixture.player().commands(), commands);
+    }
+
+    void nothingToListenTo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blank") << u"  "_s;
+        QTest::newRow("not in the folder") << u"Goodbye"_s;
+        QTest::newRow("outside the folder") << u"../../outside"_s;
+    }
+
+    void nothingToListenTo()
+    {
+        QFETCH(QString, name);
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.box(0)->setText(name);
+        fixture.playButton(0)->click();
+        QCOMPARE(fixture.captions(), idle);
+        QVERIFY(fixture.player().commands().isEmpty());
+        QVERIFY(fixture.dialogs().messages().isEmpty());
+    }
+
+    void selectingAnotherNodeKeepsPlaying()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.playButton(0)->click();
+        fixture.selectNode(u"11"_s);
+        QCOMPARE(fixture.captions(), playing);
+        QCOMPARE(fixture.player().commands().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestNodePane)
+#include "tst_nodepane.moc"
