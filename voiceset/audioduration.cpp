@@ -137,6 +137,9 @@ std::optional<qint64> audioFileDurationMs(const QString& path)
 
 QString durationText(qint64 milliseconds)
 {
+    // Short prompts and tones would all read "0:00" in minutes and seconds.
+    if (milliseconds < 59950)
+        return u"%1 s"_s.arg(double(milliseconds) / 1000, 0, 'f', 1);
     const qint64 seconds = (milliseconds + 500) / 1000;
     return u"%1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

@@ -12,7 +12,7 @@ namespace ivr {
 std::optional<qint64> audioDurationMs(const QByteArray& bytes);
 std::optional<qint64> audioFileDurationMs(const QString& path);
 
-// "0:07", "12:30": minutes and seconds, rounded to the nearest second.
+// "0.4 s", "6.5 s" under a minute; "12:30" (minutes and seconds, rounded) from a minute on.
 QString durationText(qint64 milliseconds);
 
 } // namespace ivr

@@ -251,7 +251,7 @@ void TestPlanReport::menuRowsTellWhatTheExchangeDoes()
     QCOMPARE(sales->meaning,
              u"Transfer to extension \u203A Extension number \u203A Extension #1"_s);
     QCOMPARE(sales->sourcePath, installation.libraryFolder(u"Default"_s) + u"/src/sales.mp3"_s);
-    QVERIFY2(sales->content.startsWith(u"Copy of sales.mp3 (3.8 KB, 0:"_s),
+    QVERIFY2(sales->content.startsWith(u"Copy of sales.mp3 (3.8 KB, 1."_s),
              qPrintable(sales->content));
 
     const PlanReportRow* noDial = rowOf(report, u"21U%%R1%.mp3"_s);

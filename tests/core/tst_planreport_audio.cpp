@@ -122,10 +122,12 @@ void TestAudioDuration::durationTexts_data()
 {
     QTest::addColumn<qint64>("milliseconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << qint64(0) << u"0:00"_s;
-    QTest::newRow("rounded up") << qint64(6500) << u"0:07"_s;
-    QTest::newRow("rounded down") << qint64(6499) << u"0:06"_s;
-    QTest::newRow("minutes") << qint64(750000) << u"12:30"_s;
+    QTest::newRow("zero") << qint64(0) << u"0.0 s"_s;
+    QTest::newRow("a short tone") << qint64(400) << u"0.4 s"_s;
+    QTest::newRow("tenths rounded") << qint64(6549) << u"6.5 s"_s;
+    QTest::newRow("just under a minute") << qint64(59949) << u"59.9 s"_s;
+    QTest::newRow("a minute") << qint64(59950) << u"1:00"_s;
+    QTest::newRow("minutes rounded to seconds") << qint64(750499) << u"12:30"_s;
 }
 
 void TestAudioDuration::durationTexts()
