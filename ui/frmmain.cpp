@@ -288,7 +288,6 @@ QFrame* FrmMain::buildOtherParametersPage()
     auto* page = new QFrame(this);
     page->setObjectName(u"picOptherPara"_s);
     page->setFrameShape(QFrame::StyledPanel);
-    page->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(page);
 
     auto* groups = new QGroupBox(u"4201分机组成员"_s, page);
@@ -332,7 +331,10 @@ QFrame* FrmMain::buildOtherParametersPage()
     buttons->addWidget(ok);
     auto* back = new QPushButton(u"4256"_s, page);
     back->setObjectName(u"cmdReturn"_s);
-    connect(back, &QPushButton::clicked, page, &QWidget::hide);
+    connect(back, &QPushButton::clicked, this, [this] {
+        m_picOptherPara->hide();
+        m_tvwMainMenu->show();
+    });
     buttons->addWidget(back);
     layout->addLayout(buttons);
 
@@ -613,8 +615,9 @@ void FrmMain::storeSystemSettings()
 
 void FrmMain::openOtherParameters()
 {
+    // The page covers the tree; hiding the tree also keeps the keyboard away from it.
+    m_tvwMainMenu->hide();
     m_picOptherPara->show();
-    m_picOptherPara->raise();
     m_optDayNight[0]->setChecked(true);
     showDayNightRows(0);
     const QStringList rows = LoadOtherParameters(m_settings);

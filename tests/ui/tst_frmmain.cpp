@@ -597,6 +597,7 @@ void TestFrmMain::otherParametersLoadAndStoreHex()
     fixture.child<QPushButton>(u"cmdOherPara"_s)->click();
     auto* page = fixture.child<QWidget>(u"picOptherPara"_s);
     QVERIFY(page->isVisible());
+    QVERIFY(!fixture.child<QWidget>(u"tvwMainMenu"_s)->isVisible());
     QVERIFY(fixture.child<QRadioButton>(u"optdayNight_0"_s)->isChecked());
     QVERIFY(fixture.child<QWidget>(u"fraOtherPara_ringExt_n_0"_s)->isVisible());
     QVERIFY(!fixture.child<QWidget>(u"fraOtherPara_ringExt_n_4"_s)->isVisible());
@@ -648,6 +649,7 @@ void TestFrmMain::setAllAndReturnDiscards()
 
     fixture.child<QPushButton>(u"cmdReturn"_s)->click();
     QVERIFY(!fixture.child<QWidget>(u"picOptherPara"_s)->isVisible());
+    QVERIFY(fixture.child<QWidget>(u"tvwMainMenu"_s)->isVisible());
     QCOMPARE(fixture.settingsBytes(), before);
 
     // Opened again: the stored values and the day view.
