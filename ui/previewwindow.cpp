@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -55,6 +56,7 @@ PreviewWindow::PreviewWindow(const Installation& installation, PlanReport report
     setWindowTitle(text(1000));
     buildControls();
     fillTable();
+    fillProblems();
     showStatus();
     resize(1180, 640);
 }
@@ -72,6 +74,11 @@ void PreviewWindow::buildControls()
     m_lbOutputFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lbOutputFolder->setWordWrap(true);
     layout->addWidget(m_lbOutputFolder);
+    m_lstProblems = new QListWidget(this);
+    m_lstProblems->setObjectName(u"lstProblems"_s);
+    m_lstProblems->setMaximumHeight(110);
+    m_lstProblems->setWordWrap(true);
+    layout->addWidget(m_lstProblems);
 
     m_tbsPreview = new QTabWidget(this);
     m_tbsPreview->setObjectName(u"tbsPreview"_s);
@@ -140,9 +147,31 @@ void PreviewWindow::fillTable()
     for (int i = 0; i < m_tblFiles->rowCount(); ++i)
         m_tblFiles->item(i, 0)->setFont(mono);
     m_tblFiles->resizeColumnsToContents();
+    // Long texts stay readable in their tooltips and in the problem list above the table.
     for (int column = 2; column < columnCount; ++column)
-        m_tblFiles->setColumnWidth(column, qMin(m_tblFiles->columnWidth(column), 420));
+        m_tblFiles->setColumnWidth(column, qMin(m_tblFiles->columnWidth(column), 360));
     m_tblFiles->horizontalHeader()->setStretchLastSection(true);
+}
+
+void PreviewWindow::fillProblems()
+{
+    for (int i = 0; i < m_report.rows.size(); ++i) {
+        const PlanReportRow& row = m_report.rows.at(i);
+        if (row.problem.isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(row.problem, m_lstProblems);
+        item->setForeground(problemText);
+        item->setData(Qt::UserRole, i);
+    }
+    connect(m_lstProblems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QVariant row = item->data(Qt::UserRole);
+        if (!row.isValid())
+            return;
+        m_tbsPreview->setCurrentWidget(m_tblFiles);
+        m_tblFiles->selectRow(row.toInt());
+        m_tblFiles->scrollToItem(m_tblFiles->item(row.toInt(), 0));
+    });
+    m_lstProblems->setVisible(m_lstProblems->count() > 0);
 }
 
 void PreviewWindow::showStatus()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -23,8 +24,8 @@ namespace ivr {
 // Make, so that the preview never writes anything itself. A menu-tree library also shows its
 // call flow, which can be exported as SVG or PNG.
 //
-// Controls: tbsPreview (tabs: the table, the call flow), tblFiles, lbOutputFolder, lbStatus,
-// cmdExport, cmdMake, cmdClose.
+// Controls: lbOutputFolder, lstProblems (what stops Make; a click shows its row), tbsPreview
+// (tabs: the table tblFiles, the call flow picCallFlow), lbStatus, cmdExport, cmdMake, cmdClose.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -42,6 +43,7 @@ public:
 private:
     void buildControls();
     void fillTable();
+    void fillProblems();
     void showStatus();
     void chooseExportFile();
     QString text(int key) const;
@@ -53,6 +55,7 @@ private:
     QTabWidget* m_tbsPreview = nullptr;
     QTableWidget* m_tblFiles = nullptr;
     QLabel* m_lbOutputFolder = nullptr;
+    QListWidget* m_lstProblems = nullptr;
     QLabel* m_lbStatus = nullptr;
     QPushButton* m_cmdExport = nullptr;
     QPushButton* m_cmdMake = nullptr;

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -55,6 +56,8 @@ struct Seen
     bool exportEnabled = false;
     int tabs = 0;
     QList<int> markedRows;
+    QStringList listedProblems;  // lstProblems, when shown
+    int selectedAfterClick = -1; // the table row a click on the first listed problem selects
 };
 
 Seen inspect(QDialog& dialog)
@@ -72,6 +75,15 @@ Seen inspect(QDialog& dialog)
     seen.makeEnabled = dialog.findChild<QPushButton*>(u"cmdMake"_s)->isEnabled();
     seen.exportEnabled = dialog.findChild<QPushButton*>(u"cmdExport"_s)->isEnabled();
     seen.tabs = dialog.findChild<QTabWidget*>(u"tbsPreview"_s)->count();
+    auto* problems = dialog.findChild<QListWidget*>(u"lstProblems"_s);
+    if (!problems->isHidden()) {
+        for (int i = 0; i < problems->count(); ++i)
+            seen.listedProblems << problems->item(i)->text();
+        if (problems->count() > 0) {
+            emit problems->itemClicked(problems->item(0));
+            seen.selectedAfterClick = table->currentRow();
+        }
+    }
     return seen;
 }
 
@@ -152,6 +164,7 @@ void TestPreviewWindow::menuPreviewListsWhatMakeWrites()
     QCOMPARE(seen.fileNames, planned);
     QVERIFY(seen.markedRows.isEmpty());
     QVERIFY(seen.problems.join(QString()).isEmpty());
+    QVERIFY(seen.listedProblems.isEmpty());
     QVERIFY(seen.makeEnabled);
     QVERIFY(seen.exportEnabled);
     QCOMPARE(seen.tabs, 2);
@@ -194,6 +207,8 @@ void TestPreviewWindow::markedRowsKeepMakeOff()
     QCOMPARE(seen.markedRows, QList<int>{int(salesRow)});
     QVERIFY2(seen.problems.at(salesRow).contains(u"sales.mp3"_s),
              qPrintable(seen.problems.at(salesRow)));
+    QCOMPARE(seen.listedProblems, QStringList{seen.problems.at(salesRow)});
+    QCOMPARE(seen.selectedAfterClick, int(salesRow));
     QVERIFY(!seen.makeEnabled);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY2(status.contains(u"Problems: 1"_s), qPrintable(status));
