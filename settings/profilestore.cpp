@@ -91,7 +91,10 @@ std::optional<LoadedFile> loadFile(const QString& filePath)
     const auto stamp = FileStamp::ofOpenFile(file.handle());
     if (!stamp)
         return std::nullopt;
-    return LoadedFile{file.readAll(), *stamp};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return LoadedFile{std::move(bytes), *stamp};
 }
 
 } // namespace
@@ -142,10 +145,14 @@ std::shared_ptr<const ProfileDocument> ProfileStore::document(const QString& fil
         return cached->document;
 
     const FileTime readTime = FileTime::now();
-    auto loaded = stamp ? loadFile(filePath) : std::nullopt;
-    if (!loaded) {
+    if (!stamp) {
         m_cache->files.remove(filePath);
         return std::make_shared<const ProfileDocument>(QByteArray(), codePage);
+    }
+    auto loaded = loadFile(filePath);
+    if (!loaded) {
+        m_cache->files.remove(filePath);
+        return nullptr;
     }
     if (usable && loaded->stamp == cached->stamp && loaded->bytes == cached->document->bytes()) {
         cached->readTime = readTime;
@@ -160,7 +167,7 @@ QString ProfileStore::read(const QString& filePath, QStringView section, QString
                            const QString& defaultValue, CodePage codePage)
 {
     const auto document = this->document(filePath, codePage);
-    const auto raw = document->rawValue(section, key);
+    const auto raw = document ? document->rawValue(section, key) : std::nullopt;
     if (!raw)
         return cutDefault(withoutTrailingBlanks(defaultValue), codePage);
     const QByteArrayView value = withoutMatchingQuotes(trimmed(*raw));
@@ -179,6 +186,9 @@ bool ProfileStore::write(const QString& filePath, QStringView section, QStringVi
         return false;
 
     const auto document = this->document(filePath, codePage);
+    // A file that is there but cannot be read must not be replaced by one entry alone.
+    if (!document)
+        return false;
     const QByteArray bytes =
         document->withValue(sectionName, keyName, encodeText(sectionName, codePage),
                             encodeText(keyName, codePage), encodeText(value, codePage));
@@ -214,12 +224,14 @@ void ProfileStore::remember(const QString& filePath, const QByteArray& bytes, Co
 
 QStringList ProfileStore::sections(const QString& filePath, CodePage codePage)
 {
-    return document(filePath, codePage)->sectionNames();
+    const auto document = this->document(filePath, codePage);
+    return document ? document->sectionNames() : QStringList();
 }
 
 QStringList ProfileStore::keys(const QString& filePath, QStringView section, CodePage codePage)
 {
-    return document(filePath, codePage)->keyNames(section);
+    const auto document = this->document(filePath, codePage);
+    return document ? document->keyNames(section) : QStringList();
 }
 
 void ProfileStore::clear()

@@ -55,6 +55,7 @@ public:
     void clear();
 
 private:
+    // An empty document for a missing file; nothing for a file that is there but unreadable.
     std::shared_ptr<const ProfileDocument> document(const QString& filePath, CodePage codePage);
     void remember(const QString& filePath, const QByteArray& bytes, CodePage codePage,
                   FileTime writeTime);
