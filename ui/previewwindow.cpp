@@ -76,7 +76,6 @@ void PreviewWindow::buildControls()
     layout->addWidget(m_lbOutputFolder);
     m_lstProblems = new QListWidget(this);
     m_lstProblems->setObjectName(u"lstProblems"_s);
-    m_lstProblems->setMaximumHeight(110);
     m_lstProblems->setWordWrap(true);
     layout->addWidget(m_lstProblems);
 
@@ -172,6 +171,11 @@ void PreviewWindow::fillProblems()
         m_tblFiles->scrollToItem(m_tblFiles->item(row.toInt(), 0));
     });
     m_lstProblems->setVisible(m_lstProblems->count() > 0);
+    if (m_lstProblems->count() > 0) {
+        const int rows = qMin(m_lstProblems->count(), 5);
+        m_lstProblems->setFixedHeight(rows * m_lstProblems->sizeHintForRow(0) +
+                                      2 * m_lstProblems->frameWidth() + 2);
+    }
 }
 
 void PreviewWindow::showStatus()
