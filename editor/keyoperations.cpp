@@ -30,9 +30,10 @@ bool allowsNoDial(const QString& code)
     return code == u"N"_s || code == u"M"_s || code == u"H"_s || code == u"G"_s;
 }
 
-int wholeNumberOf(const QString& text)
+// Whether a stored flag or count reads as a whole number other than 0.
+bool isNonZero(const QString& text)
 {
-    return static_cast<int>(roundHalfEven(leadingNumber(text)));
+    return roundHalfEven(leadingNumber(text)) != 0;
 }
 
 // A stored position as a position of a list with count options; nothing when it is empty or
@@ -166,9 +167,9 @@ void KeyOperations::loadTips()
 void KeyOperations::loadNoDialOffer()
 {
     const QString rootId = m_nodeKey.left(1);
-    m_noDialOffered = wholeNumberOf(m_settings.ReadLibraryValue(listSection, u"noDial"_s + rootId,
-                                                                u"0"_s)) != 0 &&
-                      m_nodeKey.size() <= noDialKeyLength;
+    m_noDialOffered =
+        isNonZero(m_settings.ReadLibraryValue(listSection, u"noDial"_s + rootId, u"0"_s)) &&
+        m_nodeKey.size() <= noDialKeyLength;
     if (!m_noDialOffered) {
         // The hidden box carries no tick over from another node, so that no choice made here
         // can switch off a value this node never showed.
@@ -368,8 +369,8 @@ void KeyOperations::onNoDialClick()
 
 bool KeyOperations::storedNoDialSwitch() const
 {
-    return wholeNumberOf(
-               m_settings.ReadLibraryValue(fileNameSection, m_nodeKey + u"_NoDial"_s, u"0"_s)) != 0;
+    return isNonZero(
+        m_settings.ReadLibraryValue(fileNameSection, m_nodeKey + u"_NoDial"_s, u"0"_s));
 }
 
 void KeyOperations::clearList(Trio trio, int member)
