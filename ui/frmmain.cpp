@@ -66,6 +66,15 @@ void setTabTexts(QWidget* tabs, const QStringList& texts)
         bar->setTabText(tab, texts[tab]);
 }
 
+// Loading the editor and selecting a node skip a step that fails and go on with the next.
+template <typename Step> void ignoringErrors(Step step)
+{
+    try {
+        step();
+    } catch (const Error&) {
+    }
+}
+
 void fillList(QComboBox* list, const QStringList& entries, int selection)
 {
     // Filling selects the first entry; the stored position decides, even when it is none.
@@ -95,11 +104,14 @@ FrmMain::FrmMain(Installation& installation, QWidget* mainWindow, QWidget* paren
     m_treeFocusedOnce = false;
     applyModelRules();
 
-    m_nodePane->FillNoDialCodes();
-    const SystemSettingsState state = LoadSystemSettings(m_settings);
-    showSystemSettings(state);
-    m_nodePane->setExtensionLimits(state.extMaxNum, state.groupMaxNum);
-    showMenuTree();
+    // Loading goes on past a step that fails, so that the rest of the library can be edited.
+    ignoringErrors([this] { m_nodePane->FillNoDialCodes(); });
+    ignoringErrors([this] {
+        const SystemSettingsState state = LoadSystemSettings(m_settings);
+        showSystemSettings(state);
+        m_nodePane->setExtensionLimits(state.extMaxNum, state.groupMaxNum);
+    });
+    ignoringErrors([this] { showMenuTree(); });
     m_tvwMainMenu->setFocus();
 }
 
@@ -493,8 +505,10 @@ void FrmMain::selectTreeNode(QTreeWidgetItem* item)
     const MenuNode* node = m_tree.node(key);
     if (!node)
         return;
-    m_nodePane->selectNode(key, m_tree.fullPath(key), MenuTree::rootClassOf(m_settings, key),
-                           node->isRoot());
+    ignoringErrors([&] {
+        m_nodePane->selectNode(key, m_tree.fullPath(key), MenuTree::rootClassOf(m_settings, key),
+                               node->isRoot());
+    });
 }
 
 void FrmMain::onTreeFocused()
