@@ -2,6 +2,7 @@
 #include "support/programfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +29,7 @@ private slots:
     void keepsLibraryAccessInsideProgramFolder_data();
     void keepsLibraryAccessInsideProgramFolder();
     void storesChineseInLanguageCodePage();
+    void installedCopyHoldsDataButNoPrograms();
 };
 
 void TestSettings::buildsPathsBelowProgramFolder()
@@ -262,6 +264,20 @@ void TestSettings::storesChineseInLanguageCodePage()
     QCOMPARE(folder.readFile(u"Lib/config.ini"_s),
              QByteArray("[FileName]\r\n12=\xd6\xd0\xce\xc4.mp3\r\n"));
     QCOMPARE(settings.ReadLibraryValue(u"FileName"_s, u"12"_s, QString()), u"中文.mp3"_s);
+}
+
+void TestSettings::installedCopyHoldsDataButNoPrograms()
+{
+    const TemporaryProgramFolder folder(ivr::test::ProgramData::Installed);
+    const QString installed = QStringLiteral(IVR_PROGRAM_FOLDER);
+    const QByteArray global = ivr::test::fileContents(installed + u"/config/config.ini"_s);
+    QVERIFY(!global.isEmpty());
+    QCOMPARE(folder.readFile(u"config/config.ini"_s), global);
+    QVERIFY(QFileInfo::exists(installed + u"/ivrdesk-cli"_s));
+    QVERIFY(!QFileInfo::exists(folder.filePath(u"ivrdesk-cli"_s)));
+
+    const ivr::Installation installation = folder.installation(u"Lib"_s);
+    QVERIFY(!Settings(installation).ReadGlobalPbxValue(u"p0"_s, QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
