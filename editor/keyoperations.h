@@ -19,10 +19,10 @@ struct OperationListState
     bool visible = true;
 };
 
-// The operations part of the node pane without its widgets: the key-operation trio cbOper(0..2),
-// the no-dial trio cbNoDialOper(0..2), the no-dial switch chkNoDialDeal, the tips, and what
-// selecting a tree node loads into them. Every choice is stored at once under the node being
-// edited, and only when it differs from what was last stored for that node.
+// The operation controls of the node pane without their widgets: the key-operation trio
+// cbOper(0..2), the no-dial trio cbNoDialOper(0..2), the no-dial switch chkNoDialDeal, the tips,
+// and what selecting a tree node loads into them. Every choice is stored at once under the node
+// being edited, and only when it differs from what was last stored for that node.
 //
 // A selection change, by the user (select()) or by the model itself, runs the member's handler,
 // which may fill and select the next member; the window mirrors the lists from the signals,
