@@ -90,13 +90,13 @@ void PreviewWindow::buildControls()
     m_tblFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblFiles->setWordWrap(false);
     m_tblFiles->setAlternatingRowColors(true);
-    m_tbsPreview->addTab(m_tblFiles, text(1040).remove(u':').remove(u'\uFF1A'));
+    m_tbsPreview->addTab(m_tblFiles, text(1048));
     if (m_callFlow) {
         auto* scroll = new QScrollArea(m_tbsPreview);
         scroll->setObjectName(u"picCallFlow"_s);
         scroll->setWidget(new CallFlowView(*m_callFlow, scroll));
         scroll->setBackgroundRole(QPalette::Base);
-        m_tbsPreview->addTab(scroll, text(1039).remove(u':').remove(u'\uFF1A'));
+        m_tbsPreview->addTab(scroll, text(1049));
     }
     layout->addWidget(m_tbsPreview, 1);
 
