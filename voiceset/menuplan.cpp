@@ -69,17 +69,17 @@ public:
     {
     }
 
-    void addNode(const QString& key, QList<VoiceSetEntry>& entries) const
+    void addNode(const QString& key, QList<VoiceSetEntry>& entries)
     {
         try {
             if (std::optional<VoiceSetEntry> menu = menuEntry(key))
-                entries.append(*menu);
+                entries.append(ofNode(key, *menu));
         } catch (const Error& error) {
             entries.append(problemEntry(Kind::Menu, key, describe(key, error)));
         }
         try {
             if (std::optional<VoiceSetEntry> noDial = noDialEntry(key))
-                entries.append(*noDial);
+                entries.append(ofNode(key, *noDial));
         } catch (const Error& error) {
             entries.append(problemEntry(Kind::NoDial, key, describe(key, error)));
         }
@@ -88,12 +88,23 @@ public:
     QString toneFolder() const { return m_toneFolder; }
 
 private:
+    static QString describe(const QString& key, const QString& problem)
+    {
+        return u"Node %1: %2"_s.arg(key, problem);
+    }
     static QString describe(const QString& key, const Error& error)
     {
-        return u"Node %1: %2"_s.arg(key, error.description());
+        return describe(key, error.description());
+    }
+    static VoiceSetEntry ofNode(const QString& key, VoiceSetEntry entry)
+    {
+        entry.nodeKey = key;
+        if (!entry.problem.isEmpty())
+            entry.problem = describe(key, entry.problem);
+        return entry;
     }
 
-    std::optional<VoiceSetEntry> menuEntry(const QString& key) const
+    std::optional<VoiceSetEntry> menuEntry(const QString& key)
     {
         const int rootClass = ByteNumber(rootClassText(key.left(1)));
         const QString prompt = m_settings.ReadLibraryValue(fileNameSection, key, QString());
@@ -115,12 +126,11 @@ private:
             entry = emptyEntry(Kind::Menu, fileName);
         else
             return std::nullopt;
-        entry.nodeKey = key;
         return entry;
     }
 
     // The settings file does not change while a plan is made, so each root's class is read once.
-    QString rootClassText(const QString& rootId) const
+    QString rootClassText(const QString& rootId)
     {
         auto known = m_rootClassTexts.constFind(rootId);
         if (known == m_rootClassTexts.cend()) {
@@ -140,17 +150,14 @@ private:
             noDialPrefix(key) +
             NoDialCode(readChoices(m_settings, noDialSection, key), operLookup(m_settings)) + mp3;
         const QString prompt = m_settings.ReadLibraryValue(noDialSection, key, QString());
-        VoiceSetEntry entry =
-            prompt.isEmpty() ? emptyEntry(Kind::NoDial, fileName)
-                             : copyEntry(Kind::NoDial, fileName, m_sourceFolder + u'/' + prompt);
-        entry.nodeKey = key;
-        return entry;
+        return prompt.isEmpty() ? emptyEntry(Kind::NoDial, fileName)
+                                : copyEntry(Kind::NoDial, fileName, m_sourceFolder + u'/' + prompt);
     }
 
     const Settings& m_settings;
     QString m_sourceFolder;
     QString m_toneFolder;
-    mutable QHash<QString, QString> m_rootClassTexts;
+    QHash<QString, QString> m_rootClassTexts;
 };
 
 VoiceSetEntry systemEntry(const SystemSettingsState& shown)
@@ -202,7 +209,7 @@ qint16 menuModelIndex(const Settings& settings)
 
 VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& inputs)
 {
-    const MenuPlanner planner(settings, inputs);
+    MenuPlanner planner(settings, inputs);
     VoiceSetPlan plan;
     plan.outputFolder = inputs.shown.outputFolder.trimmed();
     plan.outputFolderProblem =
