@@ -6,21 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
-namespace {
-
-int hexDigitValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 QString otherParameterKey(int row)
 {
     if (row < 2)

@@ -23,13 +23,6 @@ const char* converterName(CodePage codePage)
     return "windows-1252";
 }
 
-// Lead bytes of the double-byte code pages; the byte after one belongs to the same character.
-bool isLeadByte(char byte, CodePage codePage)
-{
-    const auto value = static_cast<unsigned char>(byte);
-    return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
-}
-
 // Qt converts the Chinese code pages only when built with ICU; without it every Chinese text
 // would be lost, so say so instead.
 void requireValid(const QStringConverter& converter, CodePage codePage)
@@ -64,6 +57,12 @@ CodePage codePageForLanguage(int languageIndex)
     default:
         return CodePage::Western;
     }
+}
+
+bool isLeadByte(char byte, CodePage codePage)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
 }
 
 std::optional<CodePage> codePageFromNumber(int number)

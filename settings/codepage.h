@@ -18,6 +18,9 @@ enum class CodePage
 CodePage codePageForLanguage(int languageIndex);
 std::optional<CodePage> codePageFromNumber(int number);
 
+// Whether a byte starts a double-byte character; the byte after it belongs to the same one.
+bool isLeadByte(char byte, CodePage codePage);
+
 // Bytes that are invalid in the code page become U+FFFD. The conversions throw Error when
 // this system has no converter for the code page.
 QString decodeText(QByteArrayView bytes, CodePage codePage);

@@ -15,17 +15,6 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-int hexDigitValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    return -1;
-}
-
 bool isDecimalDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -77,6 +66,17 @@ double roundedInRange(QStringView text, double lowest, double highest, const cha
 }
 
 } // namespace
+
+int hexDigitValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
 
 double leadingNumber(QStringView text)
 {

@@ -9,6 +9,9 @@ namespace ivr {
 // text does not begin with a number.
 double leadingNumber(QStringView text);
 
+// The value of a hexadecimal digit in either letter case, or -1.
+int hexDigitValue(QChar c);
+
 // Nearest integer, a tie going to the even one (2.5 gives 2, 3.5 gives 4).
 double roundHalfEven(double value);
 

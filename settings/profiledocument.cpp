@@ -4,14 +4,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
-namespace {
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-QByteArrayView trimmed(QByteArrayView bytes)
+QByteArrayView trimmedBlanks(QByteArrayView bytes)
 {
     while (!bytes.isEmpty() && isBlank(bytes.front()))
         bytes = bytes.sliced(1);
@@ -20,11 +18,7 @@ QByteArrayView trimmed(QByteArrayView bytes)
     return bytes;
 }
 
-bool isLeadByte(char byte, CodePage codePage)
-{
-    const auto value = static_cast<unsigned char>(byte);
-    return codePage != CodePage::Western && value >= 0x81 && value <= 0xFE;
-}
+namespace {
 
 // Position of an ASCII byte, never matching the second byte of a double-byte character
 // (GBK and Big5 trail bytes include "[", "\" and "]").
@@ -76,12 +70,12 @@ void ProfileDocument::parseSections()
 {
     qsizetype current = -1;
     for (qsizetype index = 0; index < m_lines.size(); ++index) {
-        const QByteArrayView text = trimmed(lineText(m_lines[index]));
+        const QByteArrayView text = trimmedBlanks(lineText(m_lines[index]));
         if (text.startsWith('[')) {
             const QByteArrayView inside = text.sliced(1);
             const qsizetype close = findSingleByte(inside, ']', m_codePage);
             const QString name =
-                decodeText(trimmed(close < 0 ? inside : inside.first(close)), m_codePage);
+                decodeText(trimmedBlanks(close < 0 ? inside : inside.first(close)), m_codePage);
             m_sections.append(Section{name, index, {}, {}});
             current = m_sections.size() - 1;
             const QString folded = name.toCaseFolded();
@@ -101,7 +95,7 @@ void ProfileDocument::addEntry(Section& section, qsizetype lineIndex)
     const qsizetype equals = line.indexOf('=');
     if (equals < 0)
         return;
-    const QString key = decodeText(trimmed(line.first(equals)), m_codePage);
+    const QString key = decodeText(trimmedBlanks(line.first(equals)), m_codePage);
     if (key.isEmpty())
         return;
     section.lastLine = lineIndex;

@@ -10,6 +10,10 @@
 
 namespace ivr {
 
+// Blanks and tabs, the only white space a profile line is trimmed of.
+bool isBlank(char c);
+QByteArrayView trimmedBlanks(QByteArrayView bytes);
+
 // One settings file parsed into lines, sections and entries, keeping its bytes so that a write
 // can rebuild the file with only one entry changed. Names are matched without regard to case;
 // the first section and, in it, the first entry of a name win.

@@ -15,20 +15,6 @@ namespace {
 // What fits the 255-byte buffer of the profile functions, less its terminating zero.
 constexpr qsizetype maxValueBytes = 254;
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-QByteArrayView trimmed(QByteArrayView bytes)
-{
-    while (!bytes.isEmpty() && isBlank(bytes.front()))
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && isBlank(bytes.back()))
-        bytes.chop(1);
-    return bytes;
-}
-
 QByteArrayView withoutMatchingQuotes(QByteArrayView bytes)
 {
     if (bytes.size() >= 2 && bytes.front() == bytes.back() &&
@@ -170,7 +156,7 @@ QString ProfileStore::read(const QString& filePath, QStringView section, QString
     const auto raw = document ? document->rawValue(section, key) : std::nullopt;
     if (!raw)
         return cutDefault(withoutTrailingBlanks(defaultValue), codePage);
-    const QByteArrayView value = withoutMatchingQuotes(trimmed(*raw));
+    const QByteArrayView value = withoutMatchingQuotes(trimmedBlanks(*raw));
     return decodeText(cutToBytes(value, maxValueBytes, codePage), codePage);
 }
 
