@@ -7,7 +7,7 @@
 
 namespace ivr {
 
-// Empties and recreates the plan's output folder, then writes the plan's files in order. Ends
+// Writes the multi-segment voice file set the same way as the menu-tree one. Ends
 // with Error at the first problem or failure, leaving what was written. Returns the bytes
 // copied: the tone and every prompt copy, a prompt copied twice counted twice.
 qint64 SegmentMake(const VoiceSetPlan& plan);
