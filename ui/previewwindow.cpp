@@ -221,7 +221,7 @@ void PreviewWindow::chooseExportFile()
     picker.setAcceptMode(QFileDialog::AcceptSave);
     picker.setNameFilters({text(1045), text(1046)});
     picker.setDefaultSuffix(u"svg"_s);
-    picker.selectFile(u"callflow.svg"_s);
+    picker.selectFile(m_installation.currentLibrary + u"-callflow.svg"_s);
     if (Dialogs::current().exec(&picker) != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return;
     QString path = picker.selectedFiles().first();
