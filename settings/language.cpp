@@ -42,6 +42,19 @@ QStringView withoutEncodingAndModifier(QStringView name)
     return name;
 }
 
+// Only blanks and tabs go: an ideographic space that a text begins or ends with is part of it.
+QString withoutBlanksAround(const QString& text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
 } // namespace
 
 int DetectLanguage(int localeId)
@@ -101,10 +114,9 @@ QString LoadText(const Installation& installation, QStringView section, QStringV
         keyLength >= 0 && keyLength < key.size() ? key.first(keyLength) : key;
     // A text that cannot be had is an empty text; nothing stops for it.
     try {
-        return ProfileStore::shared()
-            .read(installation.languageFilePath(), section, shortKey, QString(),
-                  installation.codePage())
-            .trimmed();
+        return withoutBlanksAround(ProfileStore::shared().read(installation.languageFilePath(),
+                                                               section, shortKey, QString(),
+                                                               installation.codePage()));
     } catch (const Error&) {
         return QString();
     }

@@ -148,6 +148,8 @@ void TestLanguage::loadsText_data()
     QTest::newRow("Public") << 1 << u"Public"_s << u"2000"_s << 4 << u"语音"_s;
     QTest::newRow("short key used whole") << 1 << u"frmMain"_s << u"3"_s << 4 << u"三"_s;
     QTest::newRow("blanks and quotes") << 1 << u"frmMain"_s << u"1013Exit"_s << 4 << u"退出"_s;
+    QTest::newRow("ideographic spaces are no blanks")
+        << 1 << u"frmDialog"_s << u"1004"_s << 4 << u"\u3000新建\u3000"_s;
     QTest::newRow("missing key") << 1 << u"frmDialog"_s << u"1003机型"_s << 4 << QString();
     QTest::newRow("missing section") << 1 << u"frmNone"_s << u"1000"_s << 4 << QString();
     QTest::newRow("Big5 file") << 2 << u"frmMdiMain"_s << u"1000"_s << 4 << u"中文"_s;
@@ -165,7 +167,7 @@ void TestLanguage::loadsText()
     folder.writeFile(u"config/chinese.lng"_s,
                      ivr::encodeText(u"[frmMdiMain]\r\n1000=当前语音库\r\n[Public]\r\n2000= 语音 "
                                      u"\r\n[frmMain]\r\n3=三\r\n1013 = \" 退出 \"\r\n"
-                                     u"[frmDialog]\r\n1002=名称\r\n",
+                                     u"[frmDialog]\r\n1002=名称\r\n1004=\u3000新建\u3000\r\n",
                                      ivr::CodePage::Gbk));
     folder.writeFile(u"config/big5.lng"_s, "[frmMdiMain]\r\n1000=\xa4\xa4\xa4\xe5\r\n");
     folder.writeFile(u"config/english.lng"_s, "[frmMdiMain]\n1000=Current library\n");
