@@ -17,8 +17,8 @@ const QString mp3Extension = u".mp3"_s;
 
 bool isPlainFileName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
-           !name.contains(u".."_s) && name != u"."_s;
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s &&
+           name != u".."_s;
 }
 
 QString pathInFolder(const QString& folder, const QString& name)

@@ -76,6 +76,9 @@ private slots:
         QTest::newRow("parent folder, backslash") << welcome << u"..\\outside.mp3"_s << QString();
         QTest::newRow("sub-folder") << welcome << u"sub/inner"_s << QString();
         QTest::newRow("dot dot alone") << QStringList{u"...mp3"_s} << u".."_s << QString();
+        QTest::newRow("dots inside a name are no parent folder")
+            << QStringList{u"Please hold....mp3"_s} << u"please hold..."_s
+            << u"Please hold....mp3"_s;
         QTest::newRow("empty name") << welcome << QString() << QString();
     }
 
