@@ -1,5 +1,6 @@
 #include "editor/segmentconfig.h"
 
+#include "catalogue/pbxmodels.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -13,7 +14,6 @@ namespace ivr {
 namespace {
 
 constexpr int DefaultModelIndex = 2;
-constexpr int MaxModelNumber = 254;
 
 // A whole number read from a stored text; nothing when it does not fit.
 std::optional<int> storedWholeNumber(QStringView text)
@@ -81,15 +81,6 @@ QStringList keyTypeTexts(const Installation& installation)
     return texts;
 }
 
-QStringList modelNames(const Settings& settings)
-{
-    const int num = storedWholeNumber(settings.ReadGlobalPbxValue(u"num"_s, u"0"_s)).value_or(0);
-    QStringList names;
-    for (int i = 0; i <= qMin(num, MaxModelNumber); ++i)
-        names << settings.ReadGlobalPbxValue(u"p"_s + QString::number(i), u"M408J-TQ"_s);
-    return names;
-}
-
 QString segmentSettingsKey(int s)
 {
     return u"ogm"_s + QString::number(s);
@@ -102,7 +93,7 @@ QString keySettingsKey(int k)
 
 void SegmentConfig::load()
 {
-    m_models = modelNames(m_settings);
+    m_models = pbxModelNames(m_settings);
     m_storedModelEntry = m_settings.ReadLibraryValue(u"PbxType"_s, u"jx"_s, u"2"_s);
     // An index that does not fit is as unknown as one beyond the list: nothing is selected and
     // the keys keep the lists of the default model.

@@ -25,9 +25,6 @@ QStringList keyValueTexts(const Installation& installation, int keyType, int mod
 // The five key-type captions.
 QStringList keyTypeTexts(const Installation& installation);
 
-// The model names of the global model list, p0 up to p<num>.
-QStringList modelNames(const Settings& settings);
-
 struct SegmentState
 {
     bool ticked = false;

@@ -1,3 +1,4 @@
+#include "catalogue/pbxmodels.h"
 #include "editor/segmentconfig.h"
 #include "editor/segmentprompt.h"
 #include "settings/error.h"
@@ -133,7 +134,8 @@ void TestSegmentConfig::valueTexts()
 void TestSegmentConfig::modelListFromGlobalSettings()
 {
     Fixture fixture(QByteArray(), "num=2\np0=First\np1=Second\n");
-    QCOMPARE(modelNames(fixture.settings), QStringList({u"First"_s, u"Second"_s, u"M408J-TQ"_s}));
+    QCOMPARE(pbxModelNames(fixture.settings),
+             QStringList({u"First"_s, u"Second"_s, u"M408J-TQ"_s}));
 }
 
 void TestSegmentConfig::untickingSegmentOneCascades()
