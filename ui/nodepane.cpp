@@ -196,6 +196,7 @@ void NodePane::queryUnload()
     m_player->close();
     setPlaying(false);
     storePrompt(BasePage);
+    m_unloaded = true;
 }
 
 bool NodePane::eventFilter(QObject* watched, QEvent* event)
@@ -257,7 +258,7 @@ void NodePane::showPage(int page)
 void NodePane::storePrompt(int page)
 {
     const QString nodeKey = m_operations.nodeKey();
-    if (nodeKey.isEmpty())
+    if (nodeKey.isEmpty() || m_unloaded)
         return;
     QLineEdit* box = m_txtFileName[page];
     try {

@@ -90,6 +90,9 @@ private:
     // The prompt name last stored from (or loaded into) each page's box.
     std::array<QString, 2> m_lastStored;
     bool m_playing = false;
+    // Set once the closing editor has stored its pending prompt name; the focus leaving a box
+    // while the window goes away must not store anything after that.
+    bool m_unloaded = false;
 };
 
 } // namespace ivr

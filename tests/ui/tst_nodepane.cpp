@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -328,6 +329,49 @@ private slots:
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
         QCOMPARE(fixture.dialogs().messages().size(), 1);
         QCOMPARE(fixture.box(0)->text(), QString());
+    }
+
+    void hidingTheClosedPaneStoresNothingMore_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("kept");
+
+        QTest::newRow("base box, name not found")
+            << 0 << u"Goodbye"_s << u"FileName"_s << u"Old.mp3"_s;
+        QTest::newRow("no-dial box, pending name")
+            << 1 << u"Welcome"_s << u"NoDial"_s << u"Busy.mp3"_s;
+    }
+
+    // The main window hides a closing editor, which moves the focus out of the box it held.
+    void hidingTheClosedPaneStoresNothingMore()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, typed);
+        QFETCH(QString, section);
+        QFETCH(QString, kept);
+        // The fixture goes first, taking its pane out of the window.
+        QWidget window;
+        PaneFixture fixture;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit(&window));
+        fixture.pane().setParent(&window);
+        layout->addWidget(&fixture.pane());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        fixture.selectNode(u"12"_s);
+        if (page == 1)
+            fixture.child<QTabBar>(u"tbsFile"_s)->setCurrentIndex(1);
+        fixture.box(page)->setFocus();
+        QTRY_VERIFY(fixture.box(page)->hasFocus());
+        fixture.box(page)->setText(typed);
+
+        fixture.pane().queryUnload();
+        fixture.pane().hide();
+        QVERIFY(!fixture.box(page)->hasFocus());
+        QCOMPARE(fixture.stored(section, u"12"_s), kept);
     }
 
     void aPickedFileIsCopiedIntoTheSourceFolder()
