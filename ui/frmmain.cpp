@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,7 +138,11 @@ void FrmMain::buildControls()
     connect(m_tvwMainMenu, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) {
                 // A mouse press selects, and its release loads the pane as a click does;
-                // keyboard moves load the pane at once.
+                // keyboard moves load the pane at once. A message box shown while the focus
+                // left a prompt box takes the release into its own loop: the press then
+                // arrives with the button already up and stands for the whole click.
+                if (m_treePressed && QGuiApplication::mouseButtons() == Qt::NoButton)
+                    m_treePressed = false;
                 if (!m_treePressed)
                     selectTreeNode(current);
             });

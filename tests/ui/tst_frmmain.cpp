@@ -138,6 +138,7 @@ private slots:
     void deliveredLibraryOpensWithoutWriting();
     void firstFocusLoadsFirstRoot();
     void keyboardSelectionLoadsThePane();
+    void pressWhoseReleaseWasTakenLoadsThePane();
     void classOneAndTwoRootsDisableThePane_data();
     void classOneAndTwoRootsDisableThePane();
     void editMenuOnlyOnSelectedClassZeroNode_data();
@@ -383,6 +384,28 @@ void TestFrmMain::keyboardSelectionLoadsThePane()
     QTest::keyClick(tree, Qt::Key_Down);
     QCOMPARE(tree->currentItem(), fixture.item(u"11"_s));
     QCOMPARE(pane->title(), u"Day\\Key #1"_s);
+}
+
+void TestFrmMain::pressWhoseReleaseWasTakenLoadsThePane()
+{
+    EditorFixture fixture(menuLibrary);
+    fixture.open();
+    auto* tree = fixture.child<QTreeWidget>(u"tvwMainMenu"_s);
+    tree->expandAll();
+    fixture.clickNode(u"1"_s);
+    auto* pane = fixture.child<QGroupBox>(u"fraFile_0"_s);
+
+    // What the tree sees when a modal message box, shown as the focus left a prompt box,
+    // consumed the release: a press with no button held any more.
+    const QPoint at = tree->visualItemRect(fixture.item(u"11"_s)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+    QCOMPARE(tree->currentItem(), fixture.item(u"11"_s));
+    QCOMPARE(pane->title(), u"Day\\Key #1"_s);
+
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(pane->title(), u"Day"_s);
 }
 
 void TestFrmMain::classOneAndTwoRootsDisableThePane_data()
