@@ -425,6 +425,18 @@ int runUserDataScript(const QString& folder)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+int runReadOnlyDataScript(const QString& folder)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(u"cmake"_s),
+                  {u"-DPROGRAM_FOLDER="_s + folder, u"-DDATA_DIR="_s + dataSourceFolder,
+                   u"-DLANGUAGE_DIR="_s + buildDataFolder + u"/lang"_s, u"-P"_s,
+                   dataSourceFolder + u"/installreadonlydata.cmake"_s});
+    if (!process.waitForFinished(60000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 // Turns a copy of the installed folder into a new installation: the part that belongs to the
 // user once it exists is made again from the sources, as on a first build, so that what a user
 // did in the build's program folder does not show here.
@@ -787,6 +799,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(installation.ogmSourceFolder() + u"/greeting.mp3"_s));
         Catalogue catalogue(installation.cataloguePath());
         QCOMPARE(catalogue.GetLibraryType(u"Mine"_s).value_or(-1), 0);
+    }
+
+    void readOnlyDataIsRefreshed_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("removed");
+        const QString templateSource = dataSourceFolder + u"/templates/2/config.ini"_s;
+        const QString languageSource = buildDataFolder + u"/lang/big5.lng"_s;
+        const QString toneSource = dataSourceFolder + u"/tone/W00.mp3"_s;
+        QTest::newRow("changed global settings")
+            << u"config/config.ini"_s << dataSourceFolder + u"/config/config.ini"_s << false;
+        QTest::newRow("changed template") << u"config/2/config.ini"_s << templateSource << false;
+        QTest::newRow("removed template") << u"config/2/config.ini"_s << templateSource << true;
+        QTest::newRow("changed language") << u"config/big5.lng"_s << languageSource << false;
+        QTest::newRow("removed language") << u"config/big5.lng"_s << languageSource << true;
+        QTest::newRow("changed tone") << u"tone/W00.mp3"_s << toneSource << false;
+        QTest::newRow("removed tone") << u"tone/W00.mp3"_s << toneSource << true;
+    }
+
+    // The build puts back read-only data that was changed or removed in the program folder.
+    void readOnlyDataIsRefreshed()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, source);
+        QFETCH(bool, removed);
+        test::TemporaryProgramFolder folder(test::ProgramData::Installed);
+        if (removed)
+            QVERIFY(QFile::remove(folder.filePath(installed)));
+        else
+            folder.writeFile(installed, "[PbxType]\njx=9\n");
+
+        QCOMPARE(runReadOnlyDataScript(folder.path()), 0);
+        QCOMPARE(folder.readFile(installed), contentsOf(source));
     }
 
     void languageToolRefusesWhatTheCodePageCannotHold_data()
