@@ -3,6 +3,13 @@
 # Called by the build with PROGRAM_FOLDER, DATA_DIR and MAKE_CATALOGUE set.
 
 file(MAKE_DIRECTORY ${PROGRAM_FOLDER}/config)
+# The delivered libraries are made whole only where they still stand: once the catalogue
+# exists, a library folder that is gone was renamed by the user and must not come back.
+if(EXISTS ${PROGRAM_FOLDER}/config/kvt.mdb)
+    set(newInstallation FALSE)
+else()
+    set(newInstallation TRUE)
+endif()
 execute_process(
     COMMAND ${MAKE_CATALOGUE} ${DATA_DIR}/catalogue.sql ${PROGRAM_FOLDER}/config/kvt.mdb
     RESULT_VARIABLE result)
@@ -25,6 +32,9 @@ endfunction()
 # library: folder name; model: the template its settings file is made from.
 function(create_library library model)
     set(folder ${PROGRAM_FOLDER}/${library})
+    if(NOT newInstallation AND NOT EXISTS ${folder})
+        return()
+    endif()
     file(MAKE_DIRECTORY ${folder})
     if(NOT EXISTS ${folder}/config.ini)
         file(READ ${DATA_DIR}/templates/${model}/config.ini template)

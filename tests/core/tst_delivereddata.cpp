@@ -801,6 +801,23 @@ private slots:
         QCOMPARE(catalogue.GetLibraryType(u"Mine"_s).value_or(-1), 0);
     }
 
+    // A delivered library that the user renamed is not made again under its old name.
+    void renamedLibraryIsNotMadeAgain()
+    {
+        test::TemporaryProgramFolder folder;
+        QCOMPARE(runUserDataScript(folder.path()), 0);
+        const Installation installation = folder.installation(u"Default"_s);
+        QVERIFY(QDir(folder.path()).rename(u"Default"_s, u"Office"_s));
+        {
+            Catalogue catalogue(installation.cataloguePath());
+            catalogue.RenameLibrary(u"Default"_s, u"Office"_s);
+        }
+
+        QCOMPARE(runUserDataScript(folder.path()), 0);
+        QVERIFY(!QFileInfo::exists(installation.libraryFolder(u"Default"_s)));
+        QVERIFY(QFileInfo(installation.libraryFolder(u"Office"_s) + u"/config.ini"_s).isFile());
+    }
+
     void readOnlyDataIsRefreshed_data()
     {
         QTest::addColumn<QString>("installed");
