@@ -62,6 +62,10 @@ QString outputFolderRefusal(const QString& outputFolder, const ProtectedFolders&
         return refused(u"it is or contains the source folder of the prompts"_s);
     if (isSameOrContains(folder, protectedFolders.toneFolder))
         return refused(u"it is or contains the tone folder"_s);
+    // Emptying a link would empty the folder it points to, wherever that is; the trailing
+    // separator is dropped first because it makes the link look like its target.
+    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+        return refused(u"it is a link to another place; Make only empties a real folder"_s);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
         return refused(u"it is a file, not a folder"_s);

@@ -5,7 +5,6 @@
 #include "settings/language.h"
 #include "voiceset/outputfolderguard.h"
 
-#include <QFileInfo>
 #include <array>
 #include <vector>
 
@@ -137,11 +136,6 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
     plan.outputFolderProblem = outputFolderRefusal(
         plan.outputFolder,
         {installation.programFolder, installation.ogmSourceFolder(), installation.toneFolder()});
-    // Emptying a link would empty the folder it points to, wherever that is.
-    if (plan.outputFolderProblem.isEmpty() && QFileInfo(plan.outputFolder).isSymLink())
-        plan.outputFolderProblem =
-            u"The output folder \"%1\" is a link to another folder; Make only empties a real "
-            u"folder."_s.arg(plan.outputFolder);
     plan.entries << toneEntry(installation.toneFolder());
     for (int s = 0; s < SegmentCount; ++s)
         addSegmentEntries(plan, installation, config, s);

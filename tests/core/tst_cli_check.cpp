@@ -6,6 +6,7 @@
 #include "voiceset/openedlibraryplan.h"
 #include "voiceset/planreport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -44,6 +45,7 @@ enum class Breakage
     HoldTimeOutOfRange,
     ModelIndexNoNumber,
     RefusedOutputFolder,
+    OutputFolderLink,
     MissingTone,
     MissingSegmentPrompt,
     KeyValueBeyondList,
@@ -69,6 +71,11 @@ void breakLibrary(const TemporaryProgramFolder& folder, const Settings& settings
         break;
     case Breakage::RefusedOutputFolder:
         settings.WriteFilePath(1, settings.installation().libraryFolder(u"Default"_s) + u"/src"_s);
+        break;
+    case Breakage::OutputFolderLink:
+        QVERIFY(QDir().mkpath(folder.filePath(u"elsewhere"_s)));
+        QVERIFY(QFile::link(folder.filePath(u"elsewhere"_s), folder.filePath(u"linked"_s)));
+        settings.WriteFilePath(1, folder.filePath(u"linked"_s));
         break;
     case Breakage::MissingTone:
         QVERIFY(QFile::remove(folder.filePath(u"tone/SFTONE.wav"_s)));
@@ -141,6 +148,8 @@ void TestCliCheck::everyProblemOneALine_data()
     QTest::newRow("model index") << menu << Breakage::ModelIndexNoNumber << 1 << u"jx"_s;
     QTest::newRow("refused output folder")
         << menu << Breakage::RefusedOutputFolder << 1 << u"source"_s;
+    QTest::newRow("output folder is a link")
+        << menu << Breakage::OutputFolderLink << 1 << u"link"_s;
     QTest::newRow("missing tone") << menu << Breakage::MissingTone << 1 << u"SFTONE.wav"_s;
     QTest::newRow("several") << menu << Breakage::Several << 3 << u"night.mp3"_s;
     const QString segments = u"MultiSegment"_s;

@@ -28,6 +28,7 @@ enum class Breakage
     ValueOutOfRange,
     ModelIndexNoNumber,
     RefusedOutputFolder,
+    OutputFolderLink,
     MissingTone,
     MissingSegmentPrompt,
     KeyValueBeyondList
@@ -158,6 +159,8 @@ void TestPlanReport::problemsAreReportedWhereMakeStops_data()
         << menu << menuType << Breakage::ModelIndexNoNumber << QString() << u"jx"_s;
     QTest::newRow("refused output folder")
         << menu << menuType << Breakage::RefusedOutputFolder << QString() << u"program"_s;
+    QTest::newRow("output folder is a link")
+        << menu << menuType << Breakage::OutputFolderLink << QString() << u"link"_s;
     QTest::newRow("missing tone") << menu << menuType << Breakage::MissingTone << u"SFTONE.wav"_s
                                   << u"SFTONE.wav"_s;
     QTest::newRow("missing segment prompt")
@@ -197,6 +200,11 @@ void TestPlanReport::problemsAreReportedWhereMakeStops()
     case Breakage::RefusedOutputFolder:
         settings.WriteFilePath(1, installation.programFolder);
         break;
+    case Breakage::OutputFolderLink:
+        QVERIFY(QDir().mkpath(folder.filePath(u"elsewhere"_s)));
+        QVERIFY(QFile::link(folder.filePath(u"elsewhere"_s), folder.filePath(u"linked"_s)));
+        settings.WriteFilePath(1, folder.filePath(u"linked"_s));
+        break;
     case Breakage::MissingTone:
         QVERIFY(QFile::remove(folder.filePath(u"tone/SFTONE.wav"_s)));
         break;
@@ -217,7 +225,7 @@ void TestPlanReport::problemsAreReportedWhereMakeStops()
     QCOMPARE(fileNames(preview.report.rows), fileNames(preview.plan));
     QCOMPARE(fileNames(preview.report.rows), fileNames(openedLibraryPlan(settings, type)));
 
-    if (breakage == Breakage::RefusedOutputFolder) {
+    if (breakage == Breakage::RefusedOutputFolder || breakage == Breakage::OutputFolderLink) {
         QCOMPARE(preview.report.outputFolderProblem, problems.first());
     } else {
         const auto marked =
