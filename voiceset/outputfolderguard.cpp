@@ -71,6 +71,12 @@ QString outputFolderRefusal(const QString& outputFolder, const ProtectedFolders&
         return refused(u"it is a file, not a folder"_s);
     if (info.isDir() && holdsSubfolders(folder))
         return refused(u"it holds subfolders, which a voice file set never has"_s);
+    // Make creates only the output folder itself; saying so now keeps a preview from passing a
+    // folder that Make cannot create.
+    const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
+    if (!info.exists() && !QFileInfo(parent).isDir())
+        return u"The output folder \"%1\" could not be created: the folder \"%2\" that would "
+               u"hold it does not exist."_s.arg(folder, parent);
     return QString();
 }
 

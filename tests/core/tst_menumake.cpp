@@ -259,6 +259,8 @@ private slots:
         inputs.shown.outputFolder = fixture.scratchPath(u"missing/parent/out"_s);
         const QString error = errorOf([&] { MenuMake(fixture.settings, inputs); });
         QVERIFY2(error.contains(inputs.shown.outputFolder), qPrintable(error));
+        // The preview and check know it before Make starts.
+        QCOMPARE(BuildMenuPlan(fixture.settings, inputs).outputFolderProblem, error);
         QVERIFY(!QFileInfo::exists(inputs.shown.outputFolder));
     }
 
