@@ -55,7 +55,7 @@ void fitPopupToEntries(QComboBox* list)
 constexpr int SegmentRowTops[SegmentCount] = {850, 1383, 1916, 2449, 2982, 3515, 4050};
 constexpr int KeyRowTops[KeysPerSection] = {315,  750,  1185, 1620, 2055,
                                             2490, 2925, 3375, 3810, 4245};
-constexpr int SectionLefts[SectionCount] = {100, 3800, 7500};
+constexpr int SectionLefts[SectionCount] = {100, 4350, 8600};
 constexpr int RowHeight = 330;
 
 // Restores the normal mouse pointer however Make ends.
@@ -174,7 +174,7 @@ QGroupBox* FrmMainMode1::buildSection(int section)
 {
     auto* frame = new QGroupBox(QString::number(1001 + section), this);
     frame->setObjectName(u"frmOgmSection_%1"_s.arg(section));
-    frame->setGeometry(twipRect(SectionLefts[section], 4800, 3600, 4800));
+    frame->setGeometry(twipRect(SectionLefts[section], 4800, 4150, 4800));
     for (int j = 0; j < KeysPerSection; ++j) {
         const int k = section * KeysPerSection + j;
         auto* label = new QLabel(QString::number(1010 + j), frame);
@@ -184,14 +184,14 @@ QGroupBox* FrmMainMode1::buildSection(int section)
 
         auto* type = new QComboBox(frame);
         type->setObjectName(u"cbKeyType_%1"_s.arg(k));
-        type->setGeometry(twipRect(750, KeyRowTops[j], 1550, RowHeight));
+        type->setGeometry(twipRect(750, KeyRowTops[j], 2000, RowHeight));
         connect(type, &QComboBox::activated, this,
                 [this, k](int index) { onKeyTypeSelected(k, index); });
         m_cbKeyType << type;
 
         auto* value = new QComboBox(frame);
         value->setObjectName(u"cbKeyVal_%1"_s.arg(k));
-        value->setGeometry(twipRect(2350, KeyRowTops[j], 1150, RowHeight));
+        value->setGeometry(twipRect(2800, KeyRowTops[j], 1250, RowHeight));
         value->setMaxVisibleItems(16);
         connect(value, &QComboBox::activated, this,
                 [this, k](int index) { m_config.setKeyValue(k, index); });
