@@ -281,6 +281,7 @@ private slots:
         QTest::newRow("folder containing the source folder") << u"above source"_s;
         QTest::newRow("tone folder") << u"tone"_s;
         QTest::newRow("link to the tone folder") << u"tone link"_s;
+        QTest::newRow("link to a folder, written with a trailing separator") << u"link"_s;
         QTest::newRow("a file") << u"file"_s;
         QTest::newRow("folder holding a subfolder") << u"subfolder"_s;
     }
@@ -295,6 +296,12 @@ private slots:
         QVERIFY(QDir().mkpath(withSubfolder + u"/inner"_s));
         const QString toneLink = fixture.scratchPath(u"tonelink"_s);
         QVERIFY(QFile::link(fixture.installation.toneFolder(), toneLink));
+        const QString linkTarget = fixture.scratchPath(u"target"_s);
+        QVERIFY(QDir().mkpath(linkTarget));
+        const QString inLinkTarget = linkTarget + u"/keep.mp3"_s;
+        MenuMakeFixture::writeFile(inLinkTarget, "keep");
+        const QString link = fixture.scratchPath(u"link"_s);
+        QVERIFY(QFile::link(linkTarget, link));
         const QString file = fixture.scratchPath(u"plain.mp3"_s);
         MenuMakeFixture::writeFile(file, "keep");
         const QHash<QString, QString> folders{
@@ -311,6 +318,7 @@ private slots:
             {u"above source"_s, fixture.scratchPath(u"prompts"_s)},
             {u"tone"_s, fixture.installation.toneFolder()},
             {u"tone link"_s, toneLink},
+            {u"link"_s, link + u'/'},
             {u"file"_s, file},
             {u"subfolder"_s, withSubfolder},
         };
@@ -329,6 +337,7 @@ private slots:
         QVERIFY(QFileInfo::exists(withSubfolder + u"/inner"_s));
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(QFileInfo::exists(source));
+        QVERIFY(QFileInfo::exists(inLinkTarget));
     }
 
     void acceptsOrdinaryOutputFolders_data()
