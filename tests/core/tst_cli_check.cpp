@@ -2,6 +2,7 @@
 #include "catalogue/catalogue.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/clirun.h"
 #include "support/programfolder.h"
 #include "voiceset/openedlibraryplan.h"
 #include "voiceset/planreport.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -19,23 +19,9 @@ using namespace ivr::test;
 
 namespace {
 
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliResult runCli(const TemporaryProgramFolder& home, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE),
-                  QStringList{u"--home"_s, home.path()} + arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runCliAt(home.path(), arguments);
 }
 
 enum class Breakage

@@ -1,34 +1,13 @@
+#include "support/clirun.h"
 #include "support/programfolder.h"
 
 #include <QProcess>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
+using ivr::test::CliResult;
+using ivr::test::runCli;
 using ivr::test::TemporaryProgramFolder;
-
-namespace {
-
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList& arguments,
-                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 class TestCliIni : public QObject
 {

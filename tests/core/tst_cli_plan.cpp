@@ -5,6 +5,7 @@
 #include "settings/installation.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/clirun.h"
 #include "support/programfolder.h"
 #include "voiceset/menumake.h"
 #include "voiceset/openedlibraryplan.h"
@@ -12,35 +13,16 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
+using ivr::test::CliResult;
 using ivr::test::ProgramData;
+using ivr::test::runCliAt;
 using ivr::test::TemporaryProgramFolder;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QString& home, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), QStringList{u"--home"_s, home} + arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 // The lines plan prints for the entries before the first problem.
 QString planLines(const VoiceSetPlan& plan)
@@ -111,13 +93,14 @@ private slots:
         folder.writeFile(QDir(folder.path()).relativeFilePath(plan.outputFolder) + u"/old.mp3"_s,
                          "old");
 
-        const CliRun planned = runCli(folder.path(), QStringList{u"plan"_s} + libraryArguments);
+        const CliResult planned =
+            runCliAt(folder.path(), QStringList{u"plan"_s} + libraryArguments);
         QCOMPARE(planned.err, QString());
         QCOMPARE(planned.exitCode, 0);
         QCOMPARE(planned.out, planLines(plan));
         QCOMPARE(folderNames(plan.outputFolder), QStringList{u"old.mp3"_s});
 
-        const CliRun made = runCli(folder.path(), QStringList{u"make"_s} + libraryArguments);
+        const CliResult made = runCliAt(folder.path(), QStringList{u"make"_s} + libraryArguments);
         QCOMPARE(made.err, QString());
         QCOMPARE(made.exitCode, 0);
         QCOMPARE(folderNames(plan.outputFolder), sortedNames(plan));
@@ -144,12 +127,12 @@ private slots:
         const QString linesBefore = planLines(plan);
         QVERIFY(linesBefore.count(u'\n') > 1);
 
-        const CliRun planned = runCli(folder.path(), {u"plan"_s});
+        const CliResult planned = runCliAt(folder.path(), {u"plan"_s});
         QCOMPARE(planned.exitCode, 1);
         QCOMPARE(planned.out, linesBefore);
         QCOMPARE(planned.err, u"ivrdesk-cli: "_s + plan.firstProblem() + u'\n');
 
-        const CliRun made = runCli(folder.path(), {u"make"_s});
+        const CliResult made = runCliAt(folder.path(), {u"make"_s});
         QCOMPARE(made.exitCode, 1);
         QCOMPARE(made.out, QString());
         QCOMPARE(made.err, planned.err);
@@ -168,7 +151,7 @@ private slots:
         ProfileStore::shared().clear();
 
         for (const QString& verb : {u"plan"_s, u"make"_s}) {
-            const CliRun run = runCli(folder.path(), {verb});
+            const CliResult run = runCliAt(folder.path(), {verb});
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.out, QString());
             QVERIFY2(run.err.contains(u"program folder"_s), qPrintable(run.err));
@@ -198,7 +181,7 @@ private slots:
         QFETCH(QString, errorMentions);
         TemporaryProgramFolder folder(ProgramData::Installed);
         folder.writeFile(u"Default/RAZUDUZU/old.mp3"_s, "old");
-        const CliRun run = runCli(folder.path(), arguments);
+        const CliResult run = runCliAt(folder.path(), arguments);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, QString());
         QVERIFY2(run.err.contains(errorMentions), qPrintable(run.err));

@@ -1,38 +1,13 @@
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/clirun.h"
 #include "support/programfolder.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
-
-namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QStringList out;
-    QString err;
-};
-
-CliRun runCli(const QString& home, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), QStringList{u"--home"_s, home} + arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 // The command line treats a multi-segment library as its editor shows it right after opening,
 // including the stored values the editor cannot show.
@@ -61,18 +36,20 @@ void TestSegmentCli::planAndMakeStopAtAKeyWithoutValue()
     ProfileStore::shared().clear();
     const QStringList arguments{u"--library"_s, u"MultiSegment"_s};
 
-    const CliRun plan = runCli(folder.path(), QStringList{u"plan"_s} + arguments);
+    const ivr::test::CliResult plan =
+        ivr::test::runCliAt(folder.path(), QStringList{u"plan"_s} + arguments);
     QCOMPARE(plan.exitCode, 1);
     QVERIFY2(plan.err.contains(u"key 3 of"_s, Qt::CaseInsensitive), qPrintable(plan.err));
     QVERIFY(plan.err.contains(entry));
-    QVERIFY(!plan.out.isEmpty());
-    QVERIFY(plan.out.last().startsWith(u"2A%%%"_s));
+    QVERIFY(!plan.outLines().isEmpty());
+    QVERIFY(plan.outLines().last().startsWith(u"2A%%%"_s));
 
-    const CliRun make = runCli(folder.path(), QStringList{u"make"_s} + arguments);
+    const ivr::test::CliResult make =
+        ivr::test::runCliAt(folder.path(), QStringList{u"make"_s} + arguments);
     QCOMPARE(make.exitCode, 1);
     QCOMPARE(make.err, plan.err);
     QStringList planned;
-    for (const QString& line : plan.out)
+    for (const QString& line : plan.outLines())
         planned << line.section(u'\t', 0, 0);
     planned.sort();
     QCOMPARE(QDir(installation.ogmOutputFolder()).entryList(QDir::Files, QDir::Name), planned);

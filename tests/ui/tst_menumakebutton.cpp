@@ -5,6 +5,7 @@
 #include "settings/language.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/clirun.h"
 #include "support/programfolder.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/frmmain.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -50,16 +50,10 @@ QStringList folderNames(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QString runCli(const QString& home, const QString& verb)
+QString cliOutput(const QString& home, const QString& verb)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), {u"--home"_s, home, verb});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return u"failed: "_s + QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const ivr::test::CliResult result = ivr::test::runCliAt(home, {verb});
+    return result.exitCode == 0 ? result.out : u"failed: "_s + result.err;
 }
 
 class DeliveredEditor
@@ -101,8 +95,8 @@ private slots:
     void windowPlanAndMakeAgree()
     {
         DeliveredEditor editor;
-        const QString planned = runCli(editor.home(), u"plan"_s);
-        const QString made = runCli(editor.home(), u"make"_s);
+        const QString planned = cliOutput(editor.home(), u"plan"_s);
+        const QString made = cliOutput(editor.home(), u"make"_s);
         QVERIFY2(made.contains(u"MB"_s), qPrintable(made));
         const QStringList cliFiles = folderNames(editor.outputFolder());
         QStringList plannedFiles;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace ivr::test {
+
+// What one run of the built ivrdesk-cli gave: its exit code (-1 when it crashed or did not end
+// within a minute) and its output, decoded as UTF-8.
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    QStringList outLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// The test's own environment with a UTF-8 locale, so arguments and output travel as UTF-8.
+QProcessEnvironment cliEnvironment();
+
+CliResult runCli(const QStringList& arguments,
+                 const QProcessEnvironment& environment = cliEnvironment());
+
+// The same with "--home home" in front of the arguments.
+CliResult runCliAt(const QString& home, const QStringList& arguments);
+
+} // namespace ivr::test
