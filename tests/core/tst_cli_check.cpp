@@ -2,6 +2,7 @@
 #include "catalogue/catalogue.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/brokenlibrary.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
 #include "voiceset/openedlibraryplan.h"
@@ -22,62 +23,6 @@ namespace {
 CliResult runCli(const TemporaryProgramFolder& home, const QStringList& arguments)
 {
     return runCliAt(home.path(), arguments);
-}
-
-enum class Breakage
-{
-    MissingPrompt,
-    KeyTooLong,
-    HoldTimeOutOfRange,
-    ModelIndexNoNumber,
-    RefusedOutputFolder,
-    OutputFolderLink,
-    MissingTone,
-    MissingSegmentPrompt,
-    KeyValueBeyondList,
-    Several
-};
-
-void breakLibrary(const TemporaryProgramFolder& folder, const Settings& settings, Breakage breakage)
-{
-    switch (breakage) {
-    case Breakage::MissingPrompt:
-        QVERIFY(QFile::remove(folder.filePath(u"Default/src/support.mp3"_s)));
-        break;
-    case Breakage::KeyTooLong:
-        settings.AddListValue(u"121"_s, u"1"_s);
-        settings.AddListValue(u"1211"_s, u"1"_s);
-        settings.AddListValue(u"12111"_s, u"1"_s);
-        break;
-    case Breakage::HoldTimeOutOfRange:
-        settings.WriteSysValue(u"HoldTime"_s, u"99999"_s);
-        break;
-    case Breakage::ModelIndexNoNumber:
-        settings.WritePbxModel(u"x"_s);
-        break;
-    case Breakage::RefusedOutputFolder:
-        settings.WriteFilePath(1, settings.installation().libraryFolder(u"Default"_s) + u"/src"_s);
-        break;
-    case Breakage::OutputFolderLink:
-        QVERIFY(QDir().mkpath(folder.filePath(u"elsewhere"_s)));
-        QVERIFY(QFile::link(folder.filePath(u"elsewhere"_s), folder.filePath(u"linked"_s)));
-        settings.WriteFilePath(1, folder.filePath(u"linked"_s));
-        break;
-    case Breakage::MissingTone:
-        QVERIFY(QFile::remove(folder.filePath(u"tone/SFTONE.wav"_s)));
-        break;
-    case Breakage::MissingSegmentPrompt:
-        settings.WriteFileNameValue(u"ogm5"_s, u"1,nothere.mp3"_s);
-        break;
-    case Breakage::KeyValueBeyondList:
-        settings.WriteFileNameValue(u"ogm0_1"_s, u"2,99"_s);
-        break;
-    case Breakage::Several:
-        QVERIFY(QFile::remove(folder.filePath(u"Default/src/support.mp3"_s)));
-        QVERIFY(QFile::remove(folder.filePath(u"Default/src/night.mp3"_s)));
-        settings.WriteSysValue(u"HoldTime"_s, u"99999"_s);
-        break;
-    }
 }
 
 } // namespace
@@ -128,7 +73,7 @@ void TestCliCheck::everyProblemOneALine_data()
     QTest::addColumn<QString>("fragment");
 
     const QString menu = u"Default"_s;
-    QTest::newRow("missing prompt") << menu << Breakage::MissingPrompt << 1 << u"support.mp3"_s;
+    QTest::newRow("missing prompt") << menu << Breakage::MissingPrompt << 1 << u"sales.mp3"_s;
     QTest::newRow("key too long") << menu << Breakage::KeyTooLong << 1 << u"121111"_s;
     QTest::newRow("value out of range") << menu << Breakage::HoldTimeOutOfRange << 1 << u"99999"_s;
     QTest::newRow("model index") << menu << Breakage::ModelIndexNoNumber << 1 << u"jx"_s;
@@ -140,9 +85,9 @@ void TestCliCheck::everyProblemOneALine_data()
     QTest::newRow("several") << menu << Breakage::Several << 3 << u"night.mp3"_s;
     const QString segments = u"MultiSegment"_s;
     QTest::newRow("missing segment prompt")
-        << segments << Breakage::MissingSegmentPrompt << 1 << u"nothere.mp3"_s;
+        << segments << Breakage::MissingSegmentPrompt << 2 << u"gone.mp3"_s;
     QTest::newRow("key value beyond its list")
-        << segments << Breakage::KeyValueBeyondList << 1 << u"2,99"_s;
+        << segments << Breakage::KeyValueBeyondList << 1 << u"2,300"_s;
 }
 
 void TestCliCheck::everyProblemOneALine()

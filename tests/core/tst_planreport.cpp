@@ -4,6 +4,7 @@
 #include "settings/error.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/brokenlibrary.h"
 #include "support/programfolder.h"
 #include "voiceset/librarypreview.h"
 #include "voiceset/menumake.h"
@@ -20,19 +21,6 @@ using namespace ivr;
 using namespace ivr::test;
 
 namespace {
-
-enum class Breakage
-{
-    MissingPrompt,
-    KeyTooLong,
-    ValueOutOfRange,
-    ModelIndexNoNumber,
-    RefusedOutputFolder,
-    OutputFolderLink,
-    MissingTone,
-    MissingSegmentPrompt,
-    KeyValueBeyondList
-};
 
 QStringList fileNames(const QList<PlanReportRow>& rows)
 {
@@ -154,11 +142,11 @@ void TestPlanReport::problemsAreReportedWhereMakeStops_data()
     QTest::newRow("key too long for a name")
         << menu << menuType << Breakage::KeyTooLong << QString() << u"121111"_s;
     QTest::newRow("value out of range")
-        << menu << menuType << Breakage::ValueOutOfRange << QString() << u"System file"_s;
+        << menu << menuType << Breakage::HoldTimeOutOfRange << QString() << u"System file"_s;
     QTest::newRow("model index no number")
         << menu << menuType << Breakage::ModelIndexNoNumber << QString() << u"jx"_s;
     QTest::newRow("refused output folder")
-        << menu << menuType << Breakage::RefusedOutputFolder << QString() << u"program"_s;
+        << menu << menuType << Breakage::RefusedOutputFolder << QString() << u"source"_s;
     QTest::newRow("output folder is a link")
         << menu << menuType << Breakage::OutputFolderLink << QString() << u"link"_s;
     QTest::newRow("missing tone") << menu << menuType << Breakage::MissingTone << u"SFTONE.wav"_s
@@ -181,40 +169,7 @@ void TestPlanReport::problemsAreReportedWhereMakeStops()
     const TemporaryProgramFolder folder(ProgramData::Installed);
     const Installation installation = folder.installation(library);
     const Settings settings(installation);
-
-    switch (breakage) {
-    case Breakage::MissingPrompt:
-        QVERIFY(QFile::remove(folder.filePath(u"Default/src/sales.mp3"_s)));
-        break;
-    case Breakage::KeyTooLong:
-        settings.AddListValue(u"121"_s, u"1"_s);
-        settings.AddListValue(u"1211"_s, u"1"_s);
-        settings.AddListValue(u"12111"_s, u"1"_s);
-        break;
-    case Breakage::ValueOutOfRange:
-        settings.WriteSysValue(u"HoldTime"_s, u"40000"_s);
-        break;
-    case Breakage::ModelIndexNoNumber:
-        settings.WritePbxModel(u"two"_s);
-        break;
-    case Breakage::RefusedOutputFolder:
-        settings.WriteFilePath(1, installation.programFolder);
-        break;
-    case Breakage::OutputFolderLink:
-        QVERIFY(QDir().mkpath(folder.filePath(u"elsewhere"_s)));
-        QVERIFY(QFile::link(folder.filePath(u"elsewhere"_s), folder.filePath(u"linked"_s)));
-        settings.WriteFilePath(1, folder.filePath(u"linked"_s));
-        break;
-    case Breakage::MissingTone:
-        QVERIFY(QFile::remove(folder.filePath(u"tone/SFTONE.wav"_s)));
-        break;
-    case Breakage::MissingSegmentPrompt:
-        settings.WriteFileNameValue(u"ogm3"_s, u"1,gone.mp3"_s);
-        break;
-    case Breakage::KeyValueBeyondList:
-        settings.WriteFileNameValue(u"ogm0_3"_s, u"2,300"_s);
-        break;
-    }
+    breakLibrary(folder, settings, breakage);
 
     const LibraryPreview preview = previewOpenedLibrary(settings, type);
     const QStringList problems = planProblems(preview.plan);
