@@ -1,5 +1,6 @@
 #include "editor/menutree.h"
 
+#include "editor/operationlists.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -17,12 +18,6 @@ const QString listSection = u"ListView"_s;
 const QString textSection = u"frmMain"_s;
 const QString childCaptionKey = u"2004"_s;
 
-// An empty value is an empty list, not a list of one empty item.
-QStringList splitList(const QString& value)
-{
-    return value.isEmpty() ? QStringList() : value.split(u',');
-}
-
 QString rootIdOf(const QString& nodeKey)
 {
     return nodeKey.left(1);
@@ -38,7 +33,8 @@ void MenuTree::BuildMenuTree(const Settings& settings)
 
     // Read once per build: the language file does not change while the tree is built.
     const QString childPrefix = LoadText(settings.installation(), textSection, childCaptionKey);
-    for (const QString& rootId : splitList(settings.ReadLibraryValue(listSection, u"root"_s, {}))) {
+    for (const QString& rootId :
+         splitCommaList(settings.ReadLibraryValue(listSection, u"root"_s, {}))) {
         if (rootId.isEmpty())
             continue;
         MenuNode root;
@@ -57,7 +53,7 @@ void MenuTree::BuildMenuTree(const Settings& settings)
 void MenuTree::AddChildNodes(const Settings& settings, const QString& parentKey, int rootClass,
                              const QString& childPrefix)
 {
-    const QStringList items = splitList(settings.ReadLibraryValue(listSection, parentKey, {}));
+    const QStringList items = splitCommaList(settings.ReadLibraryValue(listSection, parentKey, {}));
     for (const QString& item : items) {
         MenuNode child;
         child.key = parentKey + item;

@@ -1,5 +1,6 @@
 #include "editor/systemsettings.h"
 
+#include "editor/operationlists.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -39,9 +40,7 @@ QStringList optionTexts(const Settings& settings, const QString& key, const QStr
 {
     const QString value = settings.ReadLibraryValue(sysSection, key, defaultValue);
     QStringList texts;
-    if (value.isEmpty())
-        return texts;
-    for (const QString& element : value.split(u','))
+    for (const QString& element : splitCommaList(value))
         texts.append(LoadText(settings.installation(), u"frmMain", element));
     return texts;
 }
