@@ -24,67 +24,72 @@ QString Settings::ReadLibraryValue(const QString& section, const QString& key,
     // A library name that is no plain folder name reads like a library without a file.
     const QString path =
         m_installation.hasLibraryFolderName() ? m_installation.librarySettingsPath() : QString();
-    return ProfileStore::shared().read(path, section, key, defaultValue, m_installation.codePage());
+    return ProfileStore::shared().read(path, section, key, defaultValue, libraryCodePage());
 }
 
-void Settings::AddListValue(const QString& key, const QString& item) const
+CodePage Settings::libraryCodePage() const
+{
+    return m_installation.codePage();
+}
+
+bool Settings::AddListValue(const QString& key, const QString& item) const
 {
     const QString old = ReadLibraryValue(listSection, key, QString());
-    WriteListValue(key, old.isEmpty() ? item : old + u',' + item);
+    return WriteListValue(key, old.isEmpty() ? item : old + u',' + item);
 }
 
-void Settings::RemoveListValue(const QString& key, const QString& item) const
+bool Settings::RemoveListValue(const QString& key, const QString& item) const
 {
     const QString old = ReadLibraryValue(listSection, key, QString());
     if (old.isEmpty())
-        return;
+        return true;
     QString result;
     for (const QString& part : old.split(u',')) {
         if (part == item)
             continue;
         result = result.isEmpty() ? part : result + u',' + part;
     }
-    WriteListValue(key, result);
+    return WriteListValue(key, result);
 }
 
-void Settings::WriteListValue(const QString& key, const QString& value) const
+bool Settings::WriteListValue(const QString& key, const QString& value) const
 {
-    writeLibraryValue(listSection, key, value);
+    return writeLibraryValue(listSection, key, value);
 }
 
-void Settings::WriteFilePath(int which, const QString& path) const
+bool Settings::WriteFilePath(int which, const QString& path) const
 {
-    writeLibraryValue(u"FilePath"_s, which == 0 ? u"src"_s : u"des"_s, path);
+    return writeLibraryValue(u"FilePath"_s, which == 0 ? u"src"_s : u"des"_s, path);
 }
 
-void Settings::WriteFileNameValue(const QString& key, const QString& value) const
+bool Settings::WriteFileNameValue(const QString& key, const QString& value) const
 {
-    writeLibraryValue(u"FileName"_s, key, value);
+    return writeLibraryValue(u"FileName"_s, key, value);
 }
 
-void Settings::WriteNoDialValue(const QString& key, const QString& value) const
+bool Settings::WriteNoDialValue(const QString& key, const QString& value) const
 {
-    writeLibraryValue(u"NoDial"_s, key, value);
+    return writeLibraryValue(u"NoDial"_s, key, value);
 }
 
-void Settings::WriteSysValue(const QString& key, const QString& value) const
+bool Settings::WriteSysValue(const QString& key, const QString& value) const
 {
-    writeLibraryValue(u"SYS"_s, key, value);
+    return writeLibraryValue(u"SYS"_s, key, value);
 }
 
-void Settings::WritePbxModel(const QString& modelIndex) const
+bool Settings::WritePbxModel(const QString& modelIndex) const
 {
-    writeLibraryValue(u"PbxType"_s, u"jx"_s, modelIndex);
+    return writeLibraryValue(u"PbxType"_s, u"jx"_s, modelIndex);
 }
 
-void Settings::writeLibraryValue(const QString& section, const QString& key,
+bool Settings::writeLibraryValue(const QString& section, const QString& key,
                                  const QString& value) const
 {
-    // Writes report nothing; one that cannot land in the library's own folder is dropped.
+    // A write that cannot land in the library's own folder is not made.
     if (!m_installation.hasLibraryFolderName())
-        return;
-    ProfileStore::shared().write(m_installation.librarySettingsPath(), section, key, value,
-                                 m_installation.codePage());
+        return false;
+    return ProfileStore::shared().write(m_installation.librarySettingsPath(), section, key, value,
+                                        libraryCodePage());
 }
 
 } // namespace ivr

@@ -8,7 +8,8 @@ namespace ivr {
 
 // The access operations through which everything reads and writes the global settings file
 // and the current library's settings file. Which library file is used is decided at each call
-// by installation.currentLibrary. Writes report nothing: one whose folder is missing is lost.
+// by installation.currentLibrary. A write returns whether the file holds the value now: false
+// when the store refused it (a character the code page lacks) or could not write the file.
 class Settings
 {
 public:
@@ -18,21 +19,24 @@ public:
     QString ReadLibraryValue(const QString& section, const QString& key,
                              const QString& defaultValue) const;
 
-    void AddListValue(const QString& key, const QString& item) const;
-    void RemoveListValue(const QString& key, const QString& item) const;
+    bool AddListValue(const QString& key, const QString& item) const;
+    bool RemoveListValue(const QString& key, const QString& item) const;
     // Plain write of a [ListView] value; clearing a subtree's lists uses it.
-    void WriteListValue(const QString& key, const QString& value) const;
+    bool WriteListValue(const QString& key, const QString& value) const;
 
-    void WriteFilePath(int which, const QString& path) const; // 0: src, otherwise des
-    void WriteFileNameValue(const QString& key, const QString& value) const;
-    void WriteNoDialValue(const QString& key, const QString& value) const;
-    void WriteSysValue(const QString& key, const QString& value) const;
-    void WritePbxModel(const QString& modelIndex) const;
+    bool WriteFilePath(int which, const QString& path) const; // 0: src, otherwise des
+    bool WriteFileNameValue(const QString& key, const QString& value) const;
+    bool WriteNoDialValue(const QString& key, const QString& value) const;
+    bool WriteSysValue(const QString& key, const QString& value) const;
+    bool WritePbxModel(const QString& modelIndex) const;
+
+    // The code page the library settings file is read and written in.
+    CodePage libraryCodePage() const;
 
     const Installation& installation() const { return m_installation; }
 
 private:
-    void writeLibraryValue(const QString& section, const QString& key, const QString& value) const;
+    bool writeLibraryValue(const QString& section, const QString& key, const QString& value) const;
 
     const Installation& m_installation;
 };
