@@ -499,6 +499,14 @@ private slots:
             << u"1"_s << u"5"_s << QStringList{u"1"_s, u"1"_s, QString()};
         QTest::newRow("negative second")
             << u"1"_s << u"-1"_s << QStringList{u"1"_s, u"1"_s, QString()};
+        // The first list has four options, the second three: a position one past the end is
+        // out of range like any other, the last one is taken.
+        QTest::newRow("first one past the end")
+            << u"4"_s << u"2"_s << QStringList{u"0"_s, u"1"_s, QString()};
+        QTest::newRow("first at the end")
+            << u"3"_s << u"2"_s << QStringList{u"3"_s, u"2"_s, QString()};
+        QTest::newRow("second one past the end")
+            << u"1"_s << u"3"_s << QStringList{u"1"_s, u"1"_s, QString()};
     }
 
     void aStoredPositionOutsideTheListFallsBack()
@@ -512,6 +520,75 @@ private slots:
         fixture.store(u"FileName"_s, u"K_c1"_s, storedSecond);
         fixture.operations().selectNode(u"K"_s, 3, true);
         QCOMPARE(fixture.storedChoices(u"FileName"_s, u"K"_s), expected);
+    }
+
+    void aStoredThirdPositionOnePastTheEndFallsBack_data()
+    {
+        QTest::addColumn<QString>("storedThird");
+        QTest::addColumn<QString>("expected");
+        // E13 offers two options.
+        QTest::newRow("at the end") << u"1"_s << u"1"_s;
+        QTest::newRow("one past the end") << u"2"_s << u"0"_s;
+    }
+
+    void aStoredThirdPositionOnePastTheEndFallsBack()
+    {
+        QFETCH(QString, storedThird);
+        QFETCH(QString, expected);
+        Fixture fixture;
+        fixture.store(u"FileName"_s, u"12_c0"_s, u"E"_s);
+        fixture.store(u"FileName"_s, u"12_c1"_s, u"3"_s);
+        fixture.store(u"FileName"_s, u"12_c2"_s, storedThird);
+        fixture.operations().selectNode(u"12"_s, 0, false);
+        QCOMPARE(fixture.current(Trio::Key, 2), expected.toInt());
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12_c2"_s), expected);
+    }
+
+    // The third choice belongs to the second one: a new second choice starts its third list at
+    // the first option and stores 0, even where the stored third position would fit the list.
+    void aChangedSecondChoiceStoresThirdChoiceZero()
+    {
+        Fixture fixture;
+        fixture.store(u"FileName"_s, u"12_c0"_s, u"E"_s);
+        fixture.store(u"FileName"_s, u"12_c1"_s, u"0"_s);
+        fixture.store(u"FileName"_s, u"12_c2"_s, u"1"_s);
+        fixture.operations().selectNode(u"12"_s, 0, false);
+        QCOMPARE(fixture.current(Trio::Key, 2), 1);
+        fixture.operations().select(Trio::Key, 1, 3);
+        QCOMPARE(fixture.captions(Trio::Key, 2), (QStringList{u"At once"_s, u"After goodbye"_s}));
+        QCOMPARE(fixture.current(Trio::Key, 2), 0);
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, u"12"_s),
+                 (QStringList{u"E"_s, u"3"_s, u"0"_s}));
+    }
+
+    void eachTrioNumbersSeriesByItsOwnColumns_data()
+    {
+        QTest::addColumn<Trio>("trio");
+        QTest::addColumn<int>("secondCount");
+        QTest::addColumn<int>("thirdCount");
+        // C1 = 4114 (0..9 everywhere), then 4138: 1..9 in a second key list, the range before
+        // in a second no-dial list. C1% = 4117 (no range in a third list: 0..0), then 4137:
+        // 0..9 in a third key list, the range before in a third no-dial list.
+        QTest::newRow("key operations") << Trio::Key << 10 + 9 << 1 + 10;
+        QTest::newRow("no-dial handling") << Trio::NoDial << 10 + 10 << 1 + 1;
+    }
+
+    void eachTrioNumbersSeriesByItsOwnColumns()
+    {
+        QFETCH(Trio, trio);
+        QFETCH(int, secondCount);
+        QFETCH(int, thirdCount);
+        Fixture fixture("[ListView]\r\nroot=1\r\nclass1=0\r\nnoDial1=1\r\ncode1=N,C\r\n"
+                        "codeNoDial=C\r\n"
+                        "[Oper]\r\nC=4201\r\nN=4109\r\n"
+                        "C1=%%%4114,%%%4138\r\nC1%=%%%4117,%%%4137\r\n"
+                        "[FileName]\r\n12_c0=N\r\n12_NoDial=1\r\n");
+        fixture.operations().selectNode(u"12"_s, 0, false);
+        if (trio == Trio::Key)
+            fixture.operations().select(Trio::Key, 0, 1);
+        QCOMPARE(fixture.operations().tag(trio), u"C"_s);
+        QCOMPARE(fixture.captions(trio, 1).size(), secondCount);
+        QCOMPARE(fixture.captions(trio, 2).size(), thirdCount);
     }
 
     void aRootWithoutCodesHidesTheOperationFrame()

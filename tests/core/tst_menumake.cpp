@@ -284,6 +284,7 @@ private slots:
         QTest::newRow("link to a folder, written with a trailing separator") << u"link"_s;
         QTest::newRow("a file") << u"file"_s;
         QTest::newRow("folder holding a subfolder") << u"subfolder"_s;
+        QTest::newRow("folder whose only subfolder is hidden") << u"hidden subfolder"_s;
     }
     void refusesDangerousOutputFolders()
     {
@@ -294,6 +295,9 @@ private slots:
         QVERIFY(QDir().mkpath(source));
         const QString withSubfolder = fixture.scratchPath(u"withsub"_s);
         QVERIFY(QDir().mkpath(withSubfolder + u"/inner"_s));
+        const QString withHiddenSubfolder = fixture.scratchPath(u"withgit"_s);
+        QVERIFY(QDir().mkpath(withHiddenSubfolder + u"/.git"_s));
+        MenuMakeFixture::writeFile(withHiddenSubfolder + u"/.git/HEAD"_s, "ref");
         const QString toneLink = fixture.scratchPath(u"tonelink"_s);
         QVERIFY(QFile::link(fixture.installation.toneFolder(), toneLink));
         const QString linkTarget = fixture.scratchPath(u"target"_s);
@@ -321,6 +325,7 @@ private slots:
             {u"link"_s, link + u'/'},
             {u"file"_s, file},
             {u"subfolder"_s, withSubfolder},
+            {u"hidden subfolder"_s, withHiddenSubfolder},
         };
         const QString folder = folders.value(which);
         // A marker in every candidate shows that nothing was deleted.
@@ -335,6 +340,7 @@ private slots:
         QCOMPARE(error, plan.outputFolderProblem);
         QVERIFY(QFileInfo::exists(marker));
         QVERIFY(QFileInfo::exists(withSubfolder + u"/inner"_s));
+        QVERIFY(QFileInfo::exists(withHiddenSubfolder + u"/.git/HEAD"_s));
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(QFileInfo::exists(source));
         QVERIFY(QFileInfo::exists(inLinkTarget));
