@@ -1,6 +1,7 @@
 #include "editor/menutree.h"
 
 #include "editor/operationlists.h"
+#include "editor/valuerefusal.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -158,31 +159,39 @@ bool MenuTree::showsEditMenu(const Settings& settings, bool rightButton, const Q
     return contextKey == selectedKey && rootClassOf(settings, selectedKey) == 0;
 }
 
+std::optional<QString> MenuTree::dialledKey(const QString& answer)
+{
+    const QString key = answer.trimmed();
+    if (key.size() != 1 || key[0] < u'0' || key[0] > u'9')
+        return std::nullopt;
+    return key;
+}
+
 MenuTree::AddResult MenuTree::Add(const Settings& settings, const QString& parentKey,
                                   const QString& answer, QString* childKey)
 {
     if (answer.isEmpty())
         return AddResult::Cancelled;
     const MenuNode* parent = node(parentKey);
-    if (!parent)
+    const std::optional<QString> digit = dialledKey(answer);
+    if (!parent || !digit || m_nodes.contains(parentKey + *digit))
         return AddResult::Refused;
 
-    QString digit;
-    try {
-        digit = QString::number(WholeNumber(answer));
-    } catch (const OverflowError&) {
-        return AddResult::Refused;
-    }
+    // A list longer than a value comes back cut: the last items, or half of one, would vanish.
+    const QString oldList = settings.ReadLibraryValue(listSection, parentKey, QString());
+    const QString newList = oldList.isEmpty() ? *digit : oldList + u',' + *digit;
+    if (encodeText(newList, settings.libraryCodePage()).size() > maxStoredValueBytes)
+        return AddResult::ListFull;
+    if (!settings.AddListValue(parentKey, *digit))
+        return AddResult::NotWritten;
 
     MenuNode child;
-    child.key = parentKey + digit;
+    child.key = parentKey + *digit;
     child.parentKey = parentKey;
     child.rootClass = parent->rootClass;
-    child.caption = LoadText(settings.installation(), textSection, childCaptionKey) + digit;
+    child.caption = LoadText(settings.installation(), textSection, childCaptionKey) + *digit;
     const QString key = child.key;
-    if (!insertNode(std::move(child)))
-        return AddResult::Refused;
-    settings.AddListValue(parentKey, digit);
+    insertNode(std::move(child));
     if (childKey)
         *childKey = key;
     return AddResult::Added;

@@ -29,9 +29,11 @@ class MenuTree
 public:
     enum class AddResult
     {
-        Added,     // node created and appended to its parent's stored list
-        Cancelled, // empty answer: nothing changed
-        Refused,   // the key exists already or the number does not fit: nothing written
+        Added,      // node created and appended to its parent's stored list
+        Cancelled,  // empty answer: nothing changed
+        Refused,    // not one digit 0 to 9, or the key exists already: nothing written
+        ListFull,   // the parent's list would no longer fit in one value: nothing written
+        NotWritten, // the settings file did not take the list: nothing changed
     };
     enum class DeleteResult
     {
@@ -63,6 +65,11 @@ public:
     // the selected node, and the selected node's root is of class 0.
     static bool showsEditMenu(const Settings& settings, bool rightButton,
                               const QString& selectedKey, const QString& contextKey);
+
+    // The key an answer of the digit box stands for: one digit 0 to 9 once the blanks around it
+    // are removed, or nothing. A caller dials one key at a time, so "12" is no key: as a digit
+    // text it would make node "1"+"12" the same as "11"+"2".
+    static std::optional<QString> dialledKey(const QString& answer);
 
     // Adds the child that the digit box answered under parentKey and appends its digit text to
     // the parent's stored list. The layer limit is checked by the caller before asking.

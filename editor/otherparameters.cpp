@@ -49,10 +49,17 @@ QStringList LoadOtherParameters(const Settings& settings)
     return rows;
 }
 
-void storeOtherParameters(const Settings& settings, const QStringList& rowBits)
+QList<ValueRefusal> storeOtherParameters(const Settings& settings, const QStringList& rowBits)
 {
-    for (int row = 0; row < otherParameterRowCount && row < rowBits.size(); ++row)
-        settings.WriteSysValue(otherParameterKey(row), BitsToHex(rowBits[row]));
+    QList<ValueRefusal> refusals;
+    for (int row = 0; row < otherParameterRowCount && row < rowBits.size(); ++row) {
+        const QString key = otherParameterKey(row);
+        const QString value = BitsToHex(rowBits[row]);
+        if (auto refusal = storeValue(settings, key, value,
+                                      [&] { return settings.WriteSysValue(key, value); }))
+            refusals.append(*refusal);
+    }
+    return refusals;
 }
 
 } // namespace ivr

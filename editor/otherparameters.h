@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/valuerefusal.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -23,7 +24,8 @@ QString BitsToHex(QStringView bits);
 
 // The rows as HexToBits of the stored values (missing keys read "03").
 QStringList LoadOtherParameters(const Settings& settings);
-// Stores every row, in row order, as BitsToHex of its eight characters.
-void storeOtherParameters(const Settings& settings, const QStringList& rowBits);
+// Stores every row, in row order, as BitsToHex of its eight characters; the rows whose write
+// failed.
+QList<ValueRefusal> storeOtherParameters(const Settings& settings, const QStringList& rowBits);
 
 } // namespace ivr

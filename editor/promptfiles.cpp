@@ -1,11 +1,13 @@
 #include "editor/promptfiles.h"
 
 #include "settings/error.h"
+#include "settings/language.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,7 +34,7 @@ QString PromptFileExists(const QString& sourceFolder, const QString& name)
 {
     if (sourceFolder.isEmpty() || !isPlainFileName(name))
         return {};
-    const QString wanted = name.toLower().contains(mp3Extension) ? name : name + mp3Extension;
+    const QString wanted = withMp3Extension(name);
     const QStringList files =
         QDir(sourceFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     if (files.contains(wanted))
@@ -59,6 +61,60 @@ PromptStoreDecision decidePromptStore(const QString& boxText, const QString& las
     return {Outcome::Store, found};
 }
 
+QString withMp3Extension(const QString& name)
+{
+    return name.contains(mp3Extension, Qt::CaseInsensitive) ? name : name + mp3Extension;
+}
+
+QString proposedPromptName(const QString& fileName, const QString& folder, CodePage codePage)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    const QString extension = suffix.isEmpty() ? QString() : u'.' + suffix;
+    const QString stem = fileName.left(fileName.size() - extension.size());
+
+    QString plain;
+    for (const char32_t c : stem.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (isEncodable(one, codePage) && c >= 0x20) {
+            plain += one;
+            continue;
+        }
+        QString decomposed;
+        for (const QChar part : one.normalized(QString::NormalizationForm_KD)) {
+            if (part.category() != QChar::Mark_NonSpacing)
+                decomposed += part;
+        }
+        if (!decomposed.isEmpty() && decomposed != one && isEncodable(decomposed, codePage) &&
+            isPlainFileName(decomposed)) {
+            plain += decomposed;
+        } else if (!plain.endsWith(u'_')) {
+            plain += u'_';
+        }
+    }
+    QString base = plain.trimmed();
+    if (std::none_of(base.cbegin(), base.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+        base = u"prompt"_s;
+    const QString safeExtension = isEncodable(extension, codePage) ? extension : mp3Extension;
+
+    QString name = base + safeExtension;
+    for (int n = 2; QFileInfo::exists(pathInFolder(folder, name)); ++n)
+        name = base + u' ' + QString::number(n) + safeExtension;
+    return name;
+}
+
+QString promptCopyNameProblem(const Installation& installation, const QString& name,
+                              const QString& folder, CodePage codePage)
+{
+    if (!isPlainFileName(name) || name.trimmed() != name)
+        return LoadText(installation, u"public", u"3007").arg(name);
+    if (auto refusal = valueRefusal(QString(), name, codePage))
+        return refusalText(installation, *refusal);
+    if (QFileInfo::exists(pathInFolder(folder, name)))
+        return LoadText(installation, u"public", u"3006").arg(name);
+    return QString();
+}
+
 QString fileNameOf(const QString& filePath)
 {
     return QFileInfo(filePath).fileName();
@@ -74,9 +130,10 @@ bool needsCopyIntoSourceFolder(const QString& chosenPath, const QString& sourceF
     return true;
 }
 
-void copyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder)
+void copyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder,
+                          const QString& targetName)
 {
-    const QString name = fileNameOf(chosenPath);
+    const QString name = targetName.isEmpty() ? fileNameOf(chosenPath) : targetName;
     if (!QFileInfo(sourceFolder).isDir())
         throw Error(u"Cannot copy %1: the source folder %2 does not exist."_s.arg(
             QDir::toNativeSeparators(chosenPath), QDir::toNativeSeparators(sourceFolder)));

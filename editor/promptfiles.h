@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/valuerefusal.h"
+
 #include <QString>
+#include <optional>
 
 namespace ivr {
 
@@ -28,6 +31,23 @@ struct PromptStoreDecision
 PromptStoreDecision decidePromptStore(const QString& boxText, const QString& lastStored,
                                       const QString& sourceFolder);
 
+// The name with ".mp3" appended unless it holds ".mp3" in any letter case, as the lookup reads
+// a typed name.
+QString withMp3Extension(const QString& name);
+
+// A name for a copy of the file called fileName that a settings file in codePage can hold and
+// that no file of folder has yet: each character the code page lacks becomes its plain form
+// (accents dropped, full-width letters narrowed) or, without one, part of a "_" run; a name left
+// without letters or digits becomes "prompt"; a taken name gets " 2", " 3" and so on before its
+// extension.
+QString proposedPromptName(const QString& fileName, const QString& folder, CodePage codePage);
+
+// Why a file may not be copied into folder under name, as the text the user is shown (texts of
+// installation's language), or "" when it may: not a plain file name, a name the settings file
+// cannot hold, or a file of that name in the folder already (which the copy would replace).
+QString promptCopyNameProblem(const Installation& installation, const QString& name,
+                              const QString& folder, CodePage codePage);
+
 // The name without folder of a file path.
 QString fileNameOf(const QString& filePath);
 
@@ -35,8 +55,10 @@ QString fileNameOf(const QString& filePath);
 // very file that sourceFolder holds under that name.
 bool needsCopyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder);
 
-// Copies the file at chosenPath into sourceFolder under its own name, replacing a file of that
-// name; the old file stays when the copy fails. Throws Error naming the file and the reason.
-void copyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder);
+// Copies the file at chosenPath into sourceFolder under its own name (or targetName when given),
+// replacing a file of that name; the old file stays when the copy fails. Throws Error naming the
+// file and the reason.
+void copyIntoSourceFolder(const QString& chosenPath, const QString& sourceFolder,
+                          const QString& targetName = QString());
 
 } // namespace ivr

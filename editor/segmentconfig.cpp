@@ -223,14 +223,30 @@ QString SegmentConfig::keyEntry(int k) const
     return QString::number(key.type) + u',' + QString::number(value);
 }
 
-void SegmentConfig::Save() const
+QList<ValueRefusal> SegmentConfig::Save()
 {
-    m_settings.WritePbxModel(m_modelSelection >= 0 ? QString::number(m_modelSelection)
-                                                   : m_storedModelEntry);
-    for (int s = 0; s < SegmentCount; ++s)
-        m_settings.WriteFileNameValue(segmentSettingsKey(s), segmentEntry(s));
-    for (int k = 0; k < KeyCount; ++k)
-        m_settings.WriteFileNameValue(keySettingsKey(k), keyEntry(k));
+    QList<ValueRefusal> refusals;
+    const QString model =
+        m_modelSelection >= 0 ? QString::number(m_modelSelection) : m_storedModelEntry;
+    if (auto refusal =
+            storeValue(m_settings, u"jx"_s, model, [&] { return m_settings.WritePbxModel(model); }))
+        refusals.append(*refusal);
+    const auto store = [&](const QString& key, const QString& value) {
+        auto refusal = storeValue(m_settings, key, value,
+                                  [&] { return m_settings.WriteFileNameValue(key, value); });
+        if (refusal)
+            refusals.append(*refusal);
+        return !refusal;
+    };
+    for (int s = 0; s < SegmentCount; ++s) {
+        if (!store(segmentSettingsKey(s), segmentEntry(s)))
+            reloadSegment(s);
+    }
+    for (int k = 0; k < KeyCount; ++k) {
+        if (!store(keySettingsKey(k), keyEntry(k)))
+            reloadKey(k);
+    }
+    return refusals;
 }
 
 } // namespace ivr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/valuerefusal.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -80,8 +81,9 @@ public:
     // The stored text of each setting as Save writes it.
     QString segmentEntry(int s) const;
     QString keyEntry(int k) const;
-    // Writes the model and all 37 entries of [FileName].
-    void Save() const;
+    // Writes the model and all 37 entries of [FileName]. An entry the settings file does not
+    // take keeps its stored value, which the configuration shows again; those are returned.
+    QList<ValueRefusal> Save();
 
 private:
     void applyEnableRule(int s);

@@ -1,9 +1,9 @@
 #include "editor/segmentprompt.h"
 
+#include "editor/promptfiles.h"
 #include "settings/error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,30 +55,17 @@ QString segmentPreviewPath(const Installation& installation, const QString& boxT
     return findOgmPrompt(installation.ogmSourceFolder(), name);
 }
 
-QString copyPromptIntoOgmSource(const Installation& installation, const QString& pickedPath)
+QString copyPromptIntoOgmSource(const Installation& installation, const QString& pickedPath,
+                                const QString& targetName)
 {
     const QString folder = installation.ogmSourceFolder();
-    const QString name = QFileInfo(pickedPath).fileName();
+    const QString name = targetName.isEmpty() ? QFileInfo(pickedPath).fileName() : targetName;
     const QString target = folder + u'/' + name;
     if (pickedPath == target || isSameFile(pickedPath, target))
         return name;
     if (!QDir().mkpath(folder))
         throw Error(u"The prompt folder \"%1\" could not be created."_s.arg(folder));
-    const QString partial = target + u".part"_s;
-    QFile::remove(partial);
-    QFile source(pickedPath);
-    if (!source.copy(partial)) {
-        throw Error(u"The file \"%1\" could not be copied into \"%2\": %3"_s.arg(
-            pickedPath, folder, source.errorString()));
-    }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        throw Error(u"The file \"%1\" could not be replaced."_s.arg(target));
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throw Error(u"The copy of \"%1\" could not be stored as \"%2\"."_s.arg(pickedPath, target));
-    }
+    copyIntoSourceFolder(pickedPath, folder, name);
     return name;
 }
 

@@ -16,9 +16,11 @@ QString findOgmPrompt(const QString& folder, const QString& name);
 // there is nothing to play.
 QString segmentPreviewPath(const Installation& installation, const QString& boxText);
 
-// Puts a picked prompt into the ogm source folder under its own name, replacing a file of that
-// name, and returns the name. A file already in that folder is left as it is. The old file is
-// replaced only once the copy is complete. Throws Error when the copy fails.
-QString copyPromptIntoOgmSource(const Installation& installation, const QString& pickedPath);
+// Puts a picked prompt into the ogm source folder under its own name (or targetName when given),
+// replacing a file of that name, and returns the name. A file already in that folder under that
+// name is left as it is. The old file is replaced only once the copy is complete. Throws Error
+// when the copy fails.
+QString copyPromptIntoOgmSource(const Installation& installation, const QString& pickedPath,
+                                const QString& targetName = QString());
 
 } // namespace ivr

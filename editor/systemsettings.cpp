@@ -72,15 +72,10 @@ QString defaultOutputFolder(const Installation& installation)
 
 SystemSettingsState LoadSystemSettings(const Settings& settings)
 {
-    const Installation& installation = settings.installation();
     SystemSettingsState state;
 
-    const QString sourceDefault = defaultSourceFolder(installation);
-    const QString outputDefault = defaultOutputFolder(installation);
-    state.sourceFolder = existingFolderOr(
-        settings.ReadLibraryValue(folderSection, u"src"_s, sourceDefault), sourceDefault);
-    state.outputFolder = existingFolderOr(
-        settings.ReadLibraryValue(folderSection, u"des"_s, outputDefault), outputDefault);
+    state.sourceFolder = shownFolder(settings, 0);
+    state.outputFolder = shownFolder(settings, 1);
 
     const qsizetype numberCount = systemNumberOptions().size();
     state.operErrCnt = storedListIndex(settings, u"operErrCnt"_s, u"3"_s, numberCount);
@@ -106,23 +101,60 @@ SystemSettingsState LoadSystemSettings(const Settings& settings)
     return state;
 }
 
-bool timingAccepted(QStringView text)
+QString shownFolder(const Settings& settings, int which)
 {
-    return leadingNumber(text) <= 31;
+    const Installation& installation = settings.installation();
+    const QString fallback =
+        which == 0 ? defaultSourceFolder(installation) : defaultOutputFolder(installation);
+    return existingFolderOr(
+        settings.ReadLibraryValue(folderSection, which == 0 ? u"src"_s : u"des"_s, fallback),
+        fallback);
 }
 
-bool storeSystemPage(const Settings& settings, const SystemSettingsState& page)
+std::optional<ValueRefusal> storeFolderPath(const Settings& settings, int which,
+                                            const QString& path)
 {
-    if (!timingAccepted(page.holdTime) || !timingAccepted(page.noAnsTime))
-        return false;
-    settings.WriteSysValue(u"operErrCnt"_s, QString::number(page.operErrCnt));
-    settings.WriteSysValue(u"RingDealMode"_s, QString::number(page.ringDealMode));
-    settings.WriteSysValue(u"FollowMe"_s, QString::number(page.followMe));
-    settings.WriteSysValue(u"CuiGua"_s, QString::number(page.cuiGua));
-    settings.WriteSysValue(u"WaitDialTime"_s, QString::number(page.waitDialTime));
-    settings.WriteSysValue(u"HoldTime"_s, page.holdTime.trimmed());
-    settings.WriteSysValue(u"NoAnsTime"_s, page.noAnsTime.trimmed());
-    return true;
+    return storeValue(settings, which == 0 ? u"src"_s : u"des"_s, path,
+                      [&] { return settings.WriteFilePath(which, path); });
+}
+
+bool timingAccepted(QStringView text)
+{
+    const double number = leadingNumber(text);
+    return number >= 0 && number <= 31;
+}
+
+SystemPageResult storeSystemPage(const Settings& settings, const SystemSettingsState& page)
+{
+    SystemPageResult result;
+    if (!timingAccepted(page.holdTime) || !timingAccepted(page.noAnsTime)) {
+        result.outcome = SystemPageResult::Outcome::TimingRefused;
+        return result;
+    }
+    const QList<std::pair<QString, QString>> values{
+        {u"operErrCnt"_s, QString::number(page.operErrCnt)},
+        {u"RingDealMode"_s, QString::number(page.ringDealMode)},
+        {u"FollowMe"_s, QString::number(page.followMe)},
+        {u"CuiGua"_s, QString::number(page.cuiGua)},
+        {u"WaitDialTime"_s, QString::number(page.waitDialTime)},
+        {u"HoldTime"_s, page.holdTime.trimmed()},
+        {u"NoAnsTime"_s, page.noAnsTime.trimmed()},
+    };
+    // The page is stored as a whole: a text the file cannot hold keeps every value as it was.
+    for (const auto& [key, value] : values) {
+        if (auto refusal = valueRefusal(key, value, settings.libraryCodePage()))
+            result.refusals.append(*refusal);
+    }
+    if (result.refusals.isEmpty()) {
+        for (const auto& [key, value] : values) {
+            if (auto refusal = storeValue(settings, key, value,
+                                          [&] { return settings.WriteSysValue(key, value); }))
+                result.refusals.append(*refusal);
+        }
+    }
+    if (!result.refusals.isEmpty())
+        result.outcome = SystemPageResult::Outcome::NotStored;
+    return result;
 }
 
 } // namespace ivr

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/valuerefusal.h"
 #include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ivr {
 
@@ -37,12 +39,35 @@ QStringList systemNumberOptions();
 QString defaultSourceFolder(const Installation& installation);
 QString defaultOutputFolder(const Installation& installation);
 
-// The timings the exchange can code are at most 31 (read by their leading number).
+// What the folder box shows for the stored folder (0 source, otherwise output): the stored path,
+// or the library's default folder when no folder is there.
+QString shownFolder(const Settings& settings, int which);
+// Stores a folder box's text; nothing when it is stored, else why the file did not take it.
+std::optional<ValueRefusal> storeFolderPath(const Settings& settings, int which,
+                                            const QString& path);
+
+// The timings the exchange can code are 0 to 31 (read by their leading number).
 bool timingAccepted(QStringView text);
 
+// What the OK button of the system page did.
+struct SystemPageResult
+{
+    enum class Outcome
+    {
+        Stored,
+        TimingRefused, // a timing outside 0 to 31: nothing stored
+        NotStored      // the file did not take the values in refusals
+    };
+    Outcome outcome = Outcome::Stored;
+    // Keyed HoldTime or NoAnsTime when a timing text cannot be held (then nothing is stored);
+    // any key whose write failed.
+    QList<ValueRefusal> refusals;
+    bool stored() const { return outcome == Outcome::Stored; }
+};
+
 // What the OK button of the system page does with the page as shown: stores the five list
-// positions and the two timing texts (trimmed, not normalised) in this order, or, when a
-// timing is above 31, stores nothing and returns false.
-bool storeSystemPage(const Settings& settings, const SystemSettingsState& page);
+// positions and the two timing texts (trimmed, not normalised) in this order. A timing outside
+// 0 to 31, or one the settings file cannot hold, stores nothing of the page.
+SystemPageResult storeSystemPage(const Settings& settings, const SystemSettingsState& page);
 
 } // namespace ivr

@@ -566,14 +566,27 @@ void FrmMain::addMenuNode()
     if (!answer)
         return;
     QString childKey;
-    const MenuTree::AddResult result = m_tree.Add(m_settings, parentKey, *answer, &childKey);
-    if (result == MenuTree::AddResult::Refused) {
-        Dialogs::current().message(this, text(u"2011"), text(u"2012"), Dialogs::Icon::Critical);
-        return;
-    }
-    if (result == MenuTree::AddResult::Added) {
+    switch (m_tree.Add(m_settings, parentKey, *answer, &childKey)) {
+    case MenuTree::AddResult::Added: {
         const QSignalBlocker blocker(m_tvwMainMenu);
         addTreeItem(childKey);
+        return;
+    }
+    case MenuTree::AddResult::Cancelled:
+        return;
+    case MenuTree::AddResult::Refused:
+        Dialogs::current().message(this, text(u"2011"), text(u"2012"), Dialogs::Icon::Critical);
+        return;
+    case MenuTree::AddResult::ListFull:
+        Dialogs::current().message(this, text(u"2017"), text(u"2012"), Dialogs::Icon::Critical);
+        return;
+    case MenuTree::AddResult::NotWritten: {
+        ValueRefusal refusal;
+        refusal.value = answer->trimmed();
+        Dialogs::current().message(this, refusalText(m_installation, refusal), text(u"2012"),
+                                   Dialogs::Icon::Critical);
+        return;
+    }
     }
 }
 
@@ -610,26 +623,54 @@ void FrmMain::pickFolder(int which)
         const QString path = Dialogs::current().pickFolder(this, QString());
         if (path.isEmpty())
             return;
-        QLineEdit* box = which == 0 ? m_txtSrcPath : m_txtDesPath;
-        box->setText(path);
-        m_settings.WriteFilePath(which, box->text());
+        (which == 0 ? m_txtSrcPath : m_txtDesPath)->setText(path);
     } catch (...) {
         // A failing picker ends the handler without a message and stores nothing.
+        return;
     }
+    storeFolder(which);
 }
 
 void FrmMain::storeFolder(int which)
 {
-    m_settings.WriteFilePath(which, (which == 0 ? m_txtSrcPath : m_txtDesPath)->text());
+    QLineEdit* box = which == 0 ? m_txtSrcPath : m_txtDesPath;
+    if (const auto refusal = storeFolderPath(m_settings, which, box->text())) {
+        box->setText(shownFolder(m_settings, which));
+        showRefusals({*refusal});
+    }
 }
 
 void FrmMain::storeSystemSettings()
 {
-    if (!storeSystemPage(m_settings, shownSystemSettings())) {
+    const SystemPageResult result = storeSystemPage(m_settings, shownSystemSettings());
+    switch (result.outcome) {
+    case SystemPageResult::Outcome::TimingRefused:
         Dialogs::current().message(this, text(u"1021"), caption(), Dialogs::Icon::Critical);
         return;
+    case SystemPageResult::Outcome::NotStored: {
+        const SystemSettingsState stored = LoadSystemSettings(m_settings);
+        for (const ValueRefusal& refusal : result.refusals) {
+            if (refusal.key == u"HoldTime"_s)
+                m_txtHoldTime->setText(stored.holdTime);
+            else if (refusal.key == u"NoAnsTime"_s)
+                m_txtNoAnsTime->setText(stored.noAnsTime);
+        }
+        showRefusals(result.refusals);
+        return;
+    }
+    case SystemPageResult::Outcome::Stored:
+        break;
     }
     Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
+}
+
+void FrmMain::showRefusals(const QList<ValueRefusal>& refusals)
+{
+    QStringList lines;
+    for (const ValueRefusal& refusal : refusals)
+        lines << refusalText(m_installation, refusal);
+    lines << LoadText(m_installation, u"public", u"3003");
+    Dialogs::current().message(this, lines.join(u'\n'), caption(), Dialogs::Icon::Critical);
 }
 
 void FrmMain::openOtherParameters()
@@ -639,6 +680,11 @@ void FrmMain::openOtherParameters()
     m_picOptherPara->show();
     m_optDayNight[0]->setChecked(true);
     showDayNightRows(0);
+    showOtherParameters();
+}
+
+void FrmMain::showOtherParameters()
+{
     const QStringList rows = LoadOtherParameters(m_settings);
     for (int row = 0; row < int(m_rowBoxes.size()) && row < int(rows.size()); ++row) {
         for (int position = 0; position < BoxesPerRow; ++position)
@@ -667,7 +713,12 @@ void FrmMain::storeOtherParametersPage()
             bits += box->isChecked() ? u'1' : u'0';
         rows << bits;
     }
-    storeOtherParameters(m_settings, rows);
+    const QList<ValueRefusal> refusals = storeOtherParameters(m_settings, rows);
+    if (!refusals.isEmpty()) {
+        showOtherParameters();
+        showRefusals(refusals);
+        return;
+    }
     Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
 }
 

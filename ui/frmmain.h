@@ -74,8 +74,11 @@ private:
     void pickFolder(int which);
     void storeFolder(int which);
     void storeSystemSettings();
+    // One message naming every value the settings file did not take; the old ones are kept.
+    void showRefusals(const QList<ValueRefusal>& refusals);
 
     void openOtherParameters();
+    void showOtherParameters();
     void showDayNightRows(int index);
     void setRow(int row, bool ticked);
     void storeOtherParametersPage();

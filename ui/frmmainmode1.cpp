@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/localizeform.h"
 #include "ui/previewwindow.h"
+#include "ui/promptcopyoffer.h"
 #include "ui/promptplayer.h"
 #include "ui/qtpromptplayer.h"
 #include "voiceset/segmentmake.h"
@@ -302,7 +303,11 @@ void FrmMainMode1::pickPromptFile(int s)
     if (!picked)
         return;
     try {
-        const QString name = copyPromptIntoOgmSource(m_installation, *picked);
+        const std::optional<QString> copyName =
+            promptNameForCopy(this, m_installation, *picked, folder, m_settings.libraryCodePage());
+        if (!copyName)
+            return;
+        const QString name = copyPromptIntoOgmSource(m_installation, *picked, *copyName);
         m_config.setFileName(s, name);
         m_txtOgmPath[s]->setText(name);
     } catch (const Error& error) {
@@ -343,9 +348,17 @@ void FrmMainMode1::onPlayerDone(int notifyCode)
 
 void FrmMainMode1::save()
 {
-    m_config.Save();
-    Dialogs::current().message(this, LoadText(m_installation, u"frmMainMode1", u"1029"), caption(),
-                               Dialogs::Icon::None);
+    const QList<ValueRefusal> refusals = m_config.Save();
+    if (refusals.isEmpty()) {
+        Dialogs::current().message(this, LoadText(m_installation, u"frmMainMode1", u"1029"),
+                                   caption(), Dialogs::Icon::None);
+        return;
+    }
+    mirrorConfig();
+    QStringList lines{LoadText(m_installation, u"frmMainMode1", u"1052")};
+    for (const ValueRefusal& refusal : refusals)
+        lines << refusal.key + u": "_s + refusalText(m_installation, refusal);
+    Dialogs::current().message(this, lines.join(u'\n'), caption(), Dialogs::Icon::Critical);
 }
 
 void FrmMainMode1::make()

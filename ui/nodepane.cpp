@@ -1,9 +1,11 @@
 #include "ui/nodepane.h"
 
 #include "editor/promptfiles.h"
+#include "editor/valuerefusal.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/promptcopyoffer.h"
 #include "ui/qtpromptplayer.h"
 
 #include <QCheckBox>
@@ -272,11 +274,16 @@ void NodePane::storePrompt(int page)
             Dialogs::current().message(this, text(u"2005"), QString(), Dialogs::Icon::Critical);
             return;
         case PromptStoreDecision::Outcome::Store:
+            if (const auto refusal = storeValue(m_settings, nodeKey, decision.value, [&] {
+                    return page == BasePage ? m_settings.WriteFileNameValue(nodeKey, decision.value)
+                                            : m_settings.WriteNoDialValue(nodeKey, decision.value);
+                })) {
+                box->setText(m_lastStored[page]);
+                Dialogs::current().message(this, refusalMessage(m_installation, *refusal),
+                                           QString(), Dialogs::Icon::Critical);
+                return;
+            }
             box->setText(decision.value);
-            if (page == BasePage)
-                m_settings.WriteFileNameValue(nodeKey, decision.value);
-            else
-                m_settings.WriteNoDialValue(nodeKey, decision.value);
             m_lastStored[page] = box->text();
             return;
         }
@@ -293,9 +300,13 @@ void NodePane::pickPromptFile(int page)
             Dialogs::current().openFile(this, sourceFolder, u"mp3(*.mp3)"_s);
         if (!chosen)
             return;
-        m_txtFileName[page]->setText(fileNameOf(*chosen));
-        if (needsCopyIntoSourceFolder(*chosen, sourceFolder))
-            copyIntoSourceFolder(*chosen, sourceFolder);
+        const std::optional<QString> name = promptNameForCopy(
+            this, m_installation, *chosen, sourceFolder, m_settings.libraryCodePage());
+        if (!name)
+            return;
+        m_txtFileName[page]->setText(*name);
+        if (*name != fileNameOf(*chosen) || needsCopyIntoSourceFolder(*chosen, sourceFolder))
+            copyIntoSourceFolder(*chosen, sourceFolder, *name);
     } catch (const std::exception& error) {
         showError(error, true);
     }

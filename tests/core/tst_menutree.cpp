@@ -97,6 +97,7 @@ private slots:
     void addReadsDigitFromAnswer();
     void addRefusesWithoutWriting_data();
     void addRefusesWithoutWriting();
+    void addStopsAtTheValueLimit();
     void addKeepsSortingAndOrder();
     void deleteClearsListsOfNodesWithChildren();
     void deleteThenAddAgainKeepsOldValues();
@@ -224,13 +225,9 @@ void TestMenuTree::addReadsDigitFromAnswer_data()
     QTest::addColumn<QString>("digit");
 
     QTest::newRow("one digit") << u"5"_s << u"5"_s;
-    QTest::newRow("leading blanks and zero") << u"  07"_s << u"7"_s;
-    QTest::newRow("half rounds to even (down)") << u"2.5"_s << u"2"_s;
-    QTest::newRow("half rounds to even (up)") << u"3.5"_s << u"4"_s;
-    QTest::newRow("trailing text") << u"3x"_s << u"3"_s;
-    QTest::newRow("no number reads 0") << u"abc"_s << u"0"_s;
-    QTest::newRow("negative") << u"-3"_s << u"-3"_s;
-    QTest::newRow("several digits") << u"12"_s << u"12"_s;
+    QTest::newRow("zero") << u"0"_s << u"0"_s;
+    QTest::newRow("blanks around") << u" 7 "_s << u"7"_s;
+    QTest::newRow("tab before") << u"\t4"_s << u"4"_s;
 }
 
 void TestMenuTree::addReadsDigitFromAnswer()
@@ -256,7 +253,14 @@ void TestMenuTree::addRefusesWithoutWriting_data()
 
     QTest::newRow("empty answer") << QString() << MenuTree::AddResult::Cancelled;
     QTest::newRow("existing digit") << u"2"_s << MenuTree::AddResult::Refused;
-    QTest::newRow("existing digit written differently") << u"02"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("two digits") << u"12"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("negative") << u"-3"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("no number") << u"abc"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("leading zero") << u"07"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("fraction") << u"2.5"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("digit and text") << u"3x"_s << MenuTree::AddResult::Refused;
+    QTest::newRow("blanks only") << u"   "_s << MenuTree::AddResult::Refused;
+    QTest::newRow("full-width digit") << u"\uFF17"_s << MenuTree::AddResult::Refused;
     QTest::newRow("too large for a whole number") << u"40000"_s << MenuTree::AddResult::Refused;
 }
 
@@ -273,6 +277,32 @@ void TestMenuTree::addRefusesWithoutWriting()
     QCOMPARE(tree.Add(fixture.settings(), u"1"_s, answer), result);
     QCOMPARE(fixture.settingsBytes(), before);
     QCOMPARE(tree.collectionOrder(), orderBefore);
+}
+
+// A list longer than one value would come back cut after reopening: the Add that would pass
+// 254 bytes is refused before anything is written.
+void TestMenuTree::addStopsAtTheValueLimit()
+{
+    // 252 bytes: "10" and 125 more items "2", which name one node.
+    QByteArray list = "10";
+    for (int n = 0; n < 125; ++n)
+        list += ",2";
+    LibraryFixture fixture("[ListView]\r\nroot=1\r\nlayer1=3\r\n1=" + list + "\r\n");
+    MenuTree tree;
+    tree.BuildMenuTree(fixture.settings());
+
+    QCOMPARE(tree.Add(fixture.settings(), u"1"_s, u"5"_s), MenuTree::AddResult::Added);
+    QCOMPARE(fixture.list(u"1"_s).size(), 254);
+    const QByteArray full = fixture.settingsBytes();
+    const QStringList order = tree.collectionOrder();
+    QCOMPARE(tree.Add(fixture.settings(), u"1"_s, u"6"_s), MenuTree::AddResult::ListFull);
+    QCOMPARE(fixture.settingsBytes(), full);
+    QCOMPARE(tree.collectionOrder(), order);
+
+    MenuTree reopened;
+    reopened.BuildMenuTree(fixture.settings());
+    QCOMPARE(reopened.node(u"1"_s)->children, tree.node(u"1"_s)->children);
+    QCOMPARE(reopened.node(u"1"_s)->children, (QStringList{u"110"_s, u"12"_s, u"15"_s}));
 }
 
 void TestMenuTree::addKeepsSortingAndOrder()

@@ -3,6 +3,7 @@
 #include "support/programfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -132,6 +133,45 @@ private slots:
             ivr::decidePromptStore(boxText, lastStored, folder.path());
         QCOMPARE(decision.outcome, outcome);
         QCOMPARE(decision.value, value);
+    }
+
+    void proposedPromptName_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("Chinese name under 1252")
+            << u"欢迎词.mp3"_s << 1252 << QStringList() << u"prompt.mp3"_s;
+        QTest::newRow("Chinese name, prompt.mp3 taken")
+            << u"欢迎词.mp3"_s << 1252 << QStringList{u"prompt.mp3"_s, u"prompt 2.mp3"_s}
+            << u"prompt 3.mp3"_s;
+        QTest::newRow("letters kept around a Chinese run")
+            << u"Intro 欢迎词 2.MP3"_s << 1252 << QStringList() << u"Intro _ 2.MP3"_s;
+        QTest::newRow("accents dropped where the code page lacks them")
+            << u"Łódź.mp3"_s << 1252 << QStringList() << u"_ódz.mp3"_s;
+        QTest::newRow("full-width letters narrowed")
+            << u"ＡＢＣ.mp3"_s << 950 << QStringList() << u"ＡＢＣ.mp3"_s;
+        QTest::newRow("full-width letters under 1252")
+            << u"ＡＢＣ１.mp3"_s << 1252 << QStringList() << u"ABC1.mp3"_s;
+        QTest::newRow("Korean under 936")
+            << u"안녕 hello.mp3"_s << 936 << QStringList() << u"_ hello.mp3"_s;
+    }
+
+    // A name the library can hold, never one that would replace a file of the folder.
+    void proposedPromptName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, codePage);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        SourceFolder folder(files);
+        const ivr::CodePage page = *ivr::codePageFromNumber(codePage);
+        const QString proposed = ivr::proposedPromptName(fileName, folder.path(), page);
+        QCOMPARE(proposed, expected);
+        QVERIFY(ivr::isEncodable(proposed, page));
+        QVERIFY(!QFileInfo::exists(folder.path() + u'/' + proposed));
     }
 
     void aFileOutsideTheSourceFolderIsCopiedIn()

@@ -85,7 +85,11 @@ private slots:
     void timingAccepted_data();
     void timingAccepted();
     void storesPageInOrder();
-    void refusedPageStoresNothing();
+    void timingsOutsideTheRange_data();
+    void timingsOutsideTheRange();
+    void textTheFileCannotHoldStoresNothing();
+    void folderPaths_data();
+    void folderPaths();
 };
 
 void TestSystemSettings::defaultsWithoutSettingsFile()
@@ -153,7 +157,7 @@ void TestSystemSettings::storedIndexOutsideListLeavesNoSelection()
 
     // Storing in that state writes -1 for the list without a selection.
     ivr::SystemSettingsState page = state;
-    QVERIFY(ivr::storeSystemPage(fixture.settings(), page));
+    QVERIFY(ivr::storeSystemPage(fixture.settings(), page).stored());
     QCOMPARE(fixture.sys(u"operErrCnt"_s), u"-1"_s);
 }
 
@@ -213,7 +217,10 @@ void TestSystemSettings::timingAccepted_data()
     QTest::newRow("blanks around 8") << u"  8  "_s << true;
     QTest::newRow("no number counts 0") << u"abc"_s << true;
     QTest::newRow("12abc") << u"12abc"_s << true;
-    QTest::newRow("negative") << u"-5"_s << true;
+    QTest::newRow("0") << u"0"_s << true;
+    QTest::newRow("-1") << u"-1"_s << false;
+    QTest::newRow("-0.5") << u"-0.5"_s << false;
+    QTest::newRow("-5 with blanks") << u" -5"_s << false;
 }
 
 void TestSystemSettings::timingAccepted()
@@ -226,7 +233,8 @@ void TestSystemSettings::timingAccepted()
 void TestSystemSettings::storesPageInOrder()
 {
     LibraryFixture fixture("[SYS]\r\nextMaxNum=99\r\n");
-    QVERIFY(ivr::storeSystemPage(fixture.settings(), pageWithTimings(u" 8 "_s, u"12abc"_s)));
+    QVERIFY(
+        ivr::storeSystemPage(fixture.settings(), pageWithTimings(u" 8 "_s, u"12abc"_s)).stored());
 
     QCOMPARE(fixture.settingsBytes(), QByteArray("[SYS]\r\nextMaxNum=99\r\noperErrCnt=2\r\n"
                                                  "RingDealMode=1\r\nFollowMe=3\r\nCuiGua=-1\r\n"
@@ -234,13 +242,89 @@ void TestSystemSettings::storesPageInOrder()
                                                  "NoAnsTime=12abc\r\n"));
 }
 
-void TestSystemSettings::refusedPageStoresNothing()
+void TestSystemSettings::timingsOutsideTheRange_data()
+{
+    QTest::addColumn<QString>("holdTime");
+    QTest::addColumn<QString>("noAnsTime");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("hold -1") << u"-1"_s << u"10"_s << false;
+    QTest::newRow("hold 0") << u"0"_s << u"10"_s << true;
+    QTest::newRow("hold 31") << u"31"_s << u"10"_s << true;
+    QTest::newRow("hold 31.5") << u"31.5"_s << u"10"_s << false;
+    QTest::newRow("hold 32") << u"32"_s << u"10"_s << false;
+    QTest::newRow("no answer -1") << u"10"_s << u"-1"_s << false;
+    QTest::newRow("no answer 0") << u"10"_s << u"0"_s << true;
+    QTest::newRow("no answer 31") << u"10"_s << u"31"_s << true;
+    QTest::newRow("no answer 32") << u"10"_s << u"32"_s << false;
+    QTest::newRow("no answer -0.2") << u"10"_s << u"-0.2"_s << false;
+}
+
+// A timing outside 0 to 31 stores nothing of the page, not even the lists.
+void TestSystemSettings::timingsOutsideTheRange()
+{
+    QFETCH(QString, holdTime);
+    QFETCH(QString, noAnsTime);
+    QFETCH(bool, stored);
+    LibraryFixture fixture("[SYS]\r\nHoldTime=3\r\n");
+    const QByteArray before = fixture.settingsBytes();
+    const ivr::SystemPageResult result =
+        ivr::storeSystemPage(fixture.settings(), pageWithTimings(holdTime, noAnsTime));
+    QCOMPARE(result.stored(), stored);
+    if (stored) {
+        QCOMPARE(fixture.sys(u"HoldTime"_s), holdTime);
+        QCOMPARE(fixture.sys(u"NoAnsTime"_s), noAnsTime);
+        return;
+    }
+    QCOMPARE(result.outcome, ivr::SystemPageResult::Outcome::TimingRefused);
+    QVERIFY(result.refusals.isEmpty());
+    QCOMPARE(fixture.settingsBytes(), before);
+}
+
+// Under code page 1252 a Chinese character cannot be held: the page is refused as a whole and
+// the refusal names the box's key and the character.
+void TestSystemSettings::textTheFileCannotHoldStoresNothing()
 {
     LibraryFixture fixture("[SYS]\r\nHoldTime=3\r\n");
     const QByteArray before = fixture.settingsBytes();
-    QVERIFY(!ivr::storeSystemPage(fixture.settings(), pageWithTimings(u"31.5"_s, u"10"_s)));
-    QVERIFY(!ivr::storeSystemPage(fixture.settings(), pageWithTimings(u"10"_s, u"32"_s)));
+    const ivr::SystemPageResult result =
+        ivr::storeSystemPage(fixture.settings(), pageWithTimings(u"12秒"_s, u"10"_s));
+    QCOMPARE(result.outcome, ivr::SystemPageResult::Outcome::NotStored);
+    QCOMPARE(result.refusals.size(), 1);
+    QCOMPARE(result.refusals.first().key, u"HoldTime"_s);
+    QCOMPARE(result.refusals.first().reason, ivr::ValueRefusal::Reason::Characters);
+    QCOMPARE(result.refusals.first().characters, u"秒"_s);
     QCOMPARE(fixture.settingsBytes(), before);
+}
+
+void TestSystemSettings::folderPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("plain path") << u"/srv/prompts"_s << true;
+    QTest::newRow("accented, in 1252") << u"/srv/invités"_s << true;
+    QTest::newRow("Chinese, not in 1252") << u"/srv/语音"_s << false;
+    QTest::newRow("254 bytes") << u"/"_s + QString(253, u'a') << true;
+    QTest::newRow("255 bytes") << u"/"_s + QString(254, u'a') << false;
+}
+
+// A folder the file cannot hold whole leaves the stored one, which the box shows again.
+void TestSystemSettings::folderPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, stored);
+    LibraryFixture fixture("[FilePath]\r\ndes=/old\r\n");
+    const QByteArray before = fixture.settingsBytes();
+    const auto refusal = ivr::storeFolderPath(fixture.settings(), 1, path);
+    QCOMPARE(!refusal, stored);
+    if (stored) {
+        QCOMPARE(fixture.settings().ReadLibraryValue(u"FilePath"_s, u"des"_s, {}), path);
+        return;
+    }
+    QCOMPARE(refusal->value, path);
+    QCOMPARE(fixture.settingsBytes(), before);
+    QCOMPARE(ivr::shownFolder(fixture.settings(), 1), fixture.path(u"lib/RAZUDUZU"_s));
 }
 
 QTEST_GUILESS_MAIN(TestSystemSettings)

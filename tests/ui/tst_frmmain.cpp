@@ -23,18 +23,20 @@ using ivr::test::TemporaryProgramFolder;
 
 namespace {
 
-const QByteArray englishTexts = "[Public]\r\n2000=IVR desk\r\n"
-                                "[frmMain]\r\n"
-                                "1001=Folders\r\n1002=System\r\n1017=No dial\r\n1018=Basic\r\n"
-                                "1021=Too long\r\n2004=Key #\r\n2006=Limit:\r\n"
-                                "2007=No root delete\r\n2010=Saved\r\n2011=Add failed\r\n"
-                                "2012=Add menu\r\n2013=Which key?\r\n2014=New menu\r\n"
-                                "2015=Add\r\n2016=Delete\r\n4126=Ringback\r\n4127=Music\r\n"
-                                "4128=Prompt\r\n4129=Off\r\n4130=Busy\r\n4131=No answer\r\n"
-                                "4132=Both\r\n4133=Tone\r\n4200=Other\r\n4301=Day\r\n"
-                                "4302=Fixed\r\n4303=Sections\r\n"
-                                "1=one\r\n2=two\r\n3=three\r\n4=four\r\n5=five\r\n6=six\r\n"
-                                "7=seven\r\n8=eight\r\n";
+const QByteArray englishTexts =
+    "[Public]\r\n2000=IVR desk\r\n"
+    "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
+    "[frmMain]\r\n"
+    "1001=Folders\r\n1002=System\r\n1017=No dial\r\n1018=Basic\r\n"
+    "1021=Too long\r\n2004=Key #\r\n2006=Limit:\r\n"
+    "2007=No root delete\r\n2010=Saved\r\n2011=Add failed\r\n"
+    "2012=Add menu\r\n2013=Which key?\r\n2014=New menu\r\n2017=List full\r\n"
+    "2015=Add\r\n2016=Delete\r\n4126=Ringback\r\n4127=Music\r\n"
+    "4128=Prompt\r\n4129=Off\r\n4130=Busy\r\n4131=No answer\r\n"
+    "4132=Both\r\n4133=Tone\r\n4200=Other\r\n4301=Day\r\n"
+    "4302=Fixed\r\n4303=Sections\r\n"
+    "1=one\r\n2=two\r\n3=three\r\n4=four\r\n5=five\r\n6=six\r\n"
+    "7=seven\r\n8=eight\r\n";
 
 // Root 1 (class 0, layer 3): children 1, 2 and below 12 the children 0 and 1, where 121 has a
 // child. Root 2 is of class 1 and root 3 of class 2. No root has a code list, so selecting a
@@ -145,7 +147,9 @@ private slots:
     void editMenuOnlyOnSelectedClassZeroNode();
     void addUnderLayerLimit();
     void addRefusedAtLayerLimit();
-    void addExistingDigitRefused();
+    void addAnswers_data();
+    void addAnswers();
+    void addRefusedWhenTheListIsFull();
     void deleteSubtree();
     void deleteRootRefused();
     void otherParametersOnlyForModelTwo_data();
@@ -153,6 +157,9 @@ private slots:
     void otherParametersLoadAndStoreHex();
     void setAllAndReturnDiscards();
     void exitClosesTheMainWindow();
+    void systemPageTextTheFileCannotHold();
+    void folderTheFileCannotHold();
+    void keyListsNumberUpToTheSystemLimits();
 };
 
 void TestFrmMain::opensWithCaptionsAndTree()
@@ -239,6 +246,9 @@ void TestFrmMain::systemPageOk_data()
     QTest::newRow("32 refused in the second box") << u"10"_s << u"32"_s << false << QString();
     QTest::newRow("12abc stored as typed") << u"12abc"_s << u"25"_s << true << u"12abc"_s;
     QTest::newRow("blanks removed") << u"  8 "_s << u"25"_s << true << u"8"_s;
+    QTest::newRow("0 accepted") << u"0"_s << u"25"_s << true << u"0"_s;
+    QTest::newRow("-1 refused") << u"-1"_s << u"25"_s << false << QString();
+    QTest::newRow("-1 refused in the second box") << u"10"_s << u"-1"_s << false << QString();
 }
 
 void TestFrmMain::systemPageOk()
@@ -523,8 +533,25 @@ void TestFrmMain::addRefusedAtLayerLimit()
     QCOMPARE(fixture.settingsBytes(), before);
 }
 
-void TestFrmMain::addExistingDigitRefused()
+void TestFrmMain::addAnswers_data()
 {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("added"); // the new child's key, or "" when refused
+
+    QTest::newRow("existing digit") << u"1"_s << QString();
+    QTest::newRow("two digits") << u"12"_s << QString();
+    QTest::newRow("negative") << u"-3"_s << QString();
+    QTest::newRow("no number") << u"abc"_s << QString();
+    QTest::newRow("7") << u"7"_s << u"17"_s;
+    QTest::newRow("7 with blanks") << u" 7 "_s << u"17"_s;
+}
+
+// Add takes one key a caller can dial, 0 to 9; anything else gets message 2011 and writes
+// nothing.
+void TestFrmMain::addAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, added);
     EditorFixture fixture(menuLibrary);
     fixture.open();
     const QByteArray before = fixture.settingsBytes();
@@ -533,15 +560,51 @@ void TestFrmMain::addExistingDigitRefused()
     fixture.clickNode(u"1"_s);
     fixture.clickNode(u"1"_s, Qt::RightButton);
     fixture.child<QMenu>(u"mnuEdit"_s)->hide();
-    dialogs.answerInput(u"1"_s);
+    dialogs.answerInput(answer);
     fixture.child<QAction>(u"mnuEdit_Add"_s)->trigger();
 
+    if (!added.isEmpty()) {
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(fixture.settingsValue(u"ListView"_s, u"1"_s), u"2,1,7"_s);
+        QVERIFY(fixture.item(added));
+        return;
+    }
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().text, u"Add failed"_s);
     QCOMPARE(dialogs.messages().first().title, u"Add menu"_s);
     QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
     QCOMPARE(fixture.settingsBytes(), before);
     QCOMPARE(fixture.item(u"1"_s)->childCount(), 2);
+}
+
+// Reopened, a list cut at the value limit would lose children: the Add that would pass it is
+// refused with its own message before anything is written.
+void TestFrmMain::addRefusedWhenTheListIsFull()
+{
+    QByteArray list = "10";
+    for (int n = 0; n < 125; ++n)
+        list += ",2";
+    EditorFixture fixture(
+        "[ListView]\r\nroot=1\r\nroot1=4301\r\nclass1=0\r\nlayer1=3\r\n1=" + list + "\r\n");
+    fixture.open();
+    ScriptedDialogs dialogs;
+    fixture.clickNode(u"1"_s);
+    fixture.clickNode(u"1"_s, Qt::RightButton);
+    fixture.child<QMenu>(u"mnuEdit"_s)->hide();
+    dialogs.answerInput(u"5"_s);
+    fixture.child<QAction>(u"mnuEdit_Add"_s)->trigger();
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(fixture.item(u"1"_s)->childCount(), 3);
+
+    const QByteArray full = fixture.settingsBytes();
+    dialogs.answerInput(u"6"_s);
+    fixture.child<QAction>(u"mnuEdit_Add"_s)->trigger();
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().text, u"List full"_s);
+    QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
+    QCOMPARE(fixture.settingsBytes(), full);
+    QCOMPARE(fixture.item(u"1"_s)->childCount(), 3);
+    QVERIFY(!fixture.item(u"16"_s));
 }
 
 void TestFrmMain::deleteSubtree()
@@ -699,6 +762,67 @@ void TestFrmMain::exitClosesTheMainWindow()
     QVERIFY(fixture.mainWindow().isVisible());
     fixture.child<QPushButton>(u"cmdExit"_s)->click();
     QVERIFY(!fixture.mainWindow().isVisible());
+}
+
+// Under code page 1252 a Chinese character cannot be stored: the message names it, nothing of
+// the page is stored, and the box shows the stored value again.
+void TestFrmMain::systemPageTextTheFileCannotHold()
+{
+    EditorFixture fixture("[SYS]\r\nHoldTime=3\r\n");
+    fixture.open();
+    const QByteArray before = fixture.settingsBytes();
+    fixture.child<QComboBox>(u"cbFollowMe"_s)->setCurrentIndex(2);
+    fixture.child<QLineEdit>(u"txtHoldTime"_s)->setText(u"12秒"_s);
+    ScriptedDialogs dialogs;
+    fixture.child<QPushButton>(u"cmdSystemSettingOk"_s)->click();
+
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().text, u"No place for 秒 of 12秒\nOld value kept"_s);
+    QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
+    QCOMPARE(fixture.settingsBytes(), before);
+    QCOMPARE(fixture.child<QLineEdit>(u"txtHoldTime"_s)->text(), u"3"_s);
+}
+
+void TestFrmMain::folderTheFileCannotHold()
+{
+    EditorFixture fixture(menuLibrary);
+    fixture.open();
+    auto* source = fixture.child<QLineEdit>(u"txtSrcPath"_s);
+    const QString shown = source->text();
+    const QByteArray before = fixture.settingsBytes();
+    ScriptedDialogs dialogs;
+
+    dialogs.answerPickFolder(u"/picked/语音"_s);
+    fixture.child<QPushButton>(u"cmdFilePathSel_0"_s)->click();
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().text,
+             u"No place for 语音 of /picked/语音\nOld value kept"_s);
+    QCOMPARE(source->text(), shown);
+
+    source->setText(u"/typed/语音"_s);
+    QTest::keyClick(source, Qt::Key_Return);
+    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(source->text(), shown);
+    QCOMPARE(fixture.settingsBytes(), before);
+}
+
+// The second and third key-operation lists number extensions and groups up to the limits the
+// system page read from the library.
+void TestFrmMain::keyListsNumberUpToTheSystemLimits()
+{
+    EditorFixture fixture("[SYS]\r\nextMaxNum=3\r\ngroupMaxNum=2\r\n"
+                          "[ListView]\r\nroot=1\r\nroot1=4301\r\nclass1=0\r\nlayer1=3\r\n"
+                          "code1=E\r\n1=2\r\n"
+                          "[Oper]\r\nE=4101\r\nE1=%%%4108,%%%4113\r\nE1%=%%%4113\r\n");
+    fixture.open();
+    fixture.child<QTreeWidget>(u"tvwMainMenu"_s)->expandAll();
+    fixture.clickNode(u"12"_s);
+    auto* second = fixture.child<QComboBox>(u"cbOper_1"_s);
+    auto* third = fixture.child<QComboBox>(u"cbOper_2"_s);
+    QCOMPARE(second->count(), 3 + 2);
+    QCOMPARE(second->itemText(2), u"3"_s);
+    QCOMPARE(second->itemText(4), u"2"_s);
+    QCOMPARE(third->count(), 2);
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -40,7 +40,8 @@ public:
 
 QByteArray languageTexts()
 {
-    QByteArray texts = "[Public]\n2000=IVR Desk\n[frmMainMode1]\n1000=Multi-segment mode\n";
+    QByteArray texts = "[Public]\n2000=IVR Desk\n3000=No place for %3 of %1\n"
+                       "[frmMainMode1]\n1000=Multi-segment mode\n1052=Not saved:\n";
     for (int s = 0; s < 7; ++s)
         texts += QByteArray::number(1001 + s) + "=Segment " + QByteArray::number(s) + "\n";
     for (int j = 0; j < 10; ++j)
@@ -137,6 +138,7 @@ private slots:
     void modelChangeResetsKeysNotSegments();
     void valueOutsideItsListShowsNoSelection();
     void saveStoresWhatIsShown();
+    void saveReportsWhatTheFileCannotHold();
     void makeReportsSizeOrError();
     void previewStartsAndStops();
     void previewOfMissingOrDisabledPromptDoesNothing();
@@ -303,6 +305,30 @@ void TestFrmMainMode1::saveStoresWhatIsShown()
     QCOMPARE(fixture.stored(u"FileName"_s, u"ogm5"_s), u"1,"_s);
     QCOMPARE(fixture.stored(u"FileName"_s, u"ogm2_3"_s), u"2,99"_s);
     QCOMPARE(fixture.stored(u"FileName"_s, u"ogm0_0"_s), u"0,0"_s);
+}
+
+// Under code page 1252 a Chinese file name cannot be stored: Save stores everything else, names
+// the entry it could not store instead of saying "saved", and shows its stored value again.
+void TestFrmMainMode1::saveReportsWhatTheFileCannotHold()
+{
+    Fixture fixture("ogm0=1,a.mp3\nogm1=1,b.mp3\n");
+    fixture.window->show();
+    // Typed through an input method: the box reports the edit as typing does.
+    fixture.path(0)->setText(u"欢迎词.mp3"_s);
+    emit fixture.path(0)->textEdited(fixture.path(0)->text());
+    fixture.path(1)->clear();
+    QTest::keyClicks(fixture.path(1), u"d.mp3"_s);
+    fixture.check(5)->click();
+    fixture.control<QPushButton>(u"cmdSave"_s)->click();
+
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const ScriptedDialogs::Shown shown = m_dialogs->messages().first();
+    QCOMPARE(shown.text, u"Not saved:\nogm0: No place for 欢迎词 of 1,欢迎词.mp3"_s);
+    QCOMPARE(shown.icon, Dialogs::Icon::Critical);
+    QCOMPARE(fixture.stored(u"FileName"_s, u"ogm0"_s), u"1,a.mp3"_s);
+    QCOMPARE(fixture.path(0)->text(), u"a.mp3"_s);
+    QCOMPARE(fixture.stored(u"FileName"_s, u"ogm1"_s), u"1,d.mp3"_s);
+    QCOMPARE(fixture.stored(u"FileName"_s, u"ogm5"_s), u"1,"_s);
 }
 
 void TestFrmMainMode1::makeReportsSizeOrError()

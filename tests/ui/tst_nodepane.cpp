@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,7 +34,11 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "2005=Not in the source folder.\r\n"
                                 "4101=Transfer\r\n4108=Ext\r\n4109=Announce\r\n4121=At once\r\n"
                                 "4122=After goodbye\r\n4201=Code A\r\n4202=Code B\r\n"
-                                "4190=Tip of node 12\r\n";
+                                "4190=Tip of node 12\r\n"
+                                "[public]\r\n"
+                                "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
+                                "3004=Copy %1 as:\r\n3005=Copy prompt\r\n"
+                                "3006=Taken: %1\r\n3007=Unusable: %1\r\n";
 
 // Root 1 (class 0) offers no-dial handling; node 12 has a prompt and chose N with no-dial on,
 // node 11 has nothing stored yet. Root 2 is of class 1.
@@ -59,9 +65,10 @@ public:
     {
         m_folder.writeFile(u"config/english.lng"_s, englishTexts);
         m_folder.writeFile(u"Lib/config.ini"_s, library);
-        for (const QString& name : {u"Welcome.mp3"_s, u"Old.mp3"_s, u"Busy.mp3"_s})
+        for (const QString& name : {u"Welcome.mp3"_s, u"Old.mp3"_s, u"Busy.mp3"_s, u"欢迎词.mp3"_s})
             m_folder.writeFile(u"Lib/src/"_s + name, "ID3 " + name.toLatin1());
         m_folder.writeFile(u"outside.mp3"_s, "ID3 outside");
+        m_folder.writeFile(u"问候.mp3"_s, "ID3 greeting");
         m_installation = m_folder.installation(u"Lib"_s);
         m_player = new ScriptedPlayer;
         m_pane = std::make_unique<NodePane>(
@@ -421,6 +428,91 @@ private slots:
         const auto message = fixture.dialogs().messages().first();
         QVERIFY2(message.text.contains(u"missing"_s), qPrintable(message.text));
         QCOMPARE(message.icon, Dialogs::Icon::None);
+    }
+
+    void aNameTheSettingsFileCannotHold_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("old");
+        QTest::newRow("base box") << 0 << u"FileName"_s << u"Old.mp3"_s;
+        QTest::newRow("no-dial box") << 1 << u"NoDial"_s << u"Busy.mp3"_s;
+    }
+
+    // The library is written in code page 1252: a Chinese prompt name is refused with a message
+    // naming it, the old name stays stored and the box shows it again.
+    void aNameTheSettingsFileCannotHold()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, section);
+        QFETCH(QString, old);
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        const auto before = fixture.stamp();
+        fixture.type(page, u"欢迎词"_s);
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+        const auto message = fixture.dialogs().messages().first();
+        QCOMPARE(message.text, u"No place for 欢迎词 of 欢迎词.mp3\nOld value kept"_s);
+        QCOMPARE(message.icon, Dialogs::Icon::Critical);
+        QCOMPARE(fixture.box(page)->text(), old);
+        QCOMPARE(fixture.stored(section, u"12"_s), old);
+        QCOMPARE(fixture.stamp(), before);
+        // Nothing is pending afterwards: leaving the box again stores and says nothing.
+        fixture.leave(page, Qt::MouseFocusReason);
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+        QCOMPARE(fixture.stamp(), before);
+    }
+
+    void closingWithANameTheFileCannotHoldStoresNothing()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.box(0)->setText(u"欢迎词.mp3"_s);
+        fixture.pane().queryUnload();
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+    }
+
+    // Picking a file whose name the library cannot hold offers a copy under a name it can; the
+    // user may change that name until it can be used, or decline and copy nothing.
+    void pickingAFileWhoseNameCannotBeHeld()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        const QString picked = fixture.filePath(u"问候.mp3"_s);
+        fixture.dialogs().answerOpenFile(picked);
+        fixture.dialogs().answerInput(u"Welcome.mp3"_s); // taken
+        fixture.dialogs().answerInput(u"问候2"_s);       // cannot be held either
+        fixture.dialogs().answerInput(u" Greeting "_s);
+        fixture.doubleClick(0);
+
+        const auto shown = fixture.dialogs().shown();
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown[1].kind, ScriptedDialogs::Kind::Input);
+        QCOMPARE(shown[1].text, u"Copy 问候.mp3 as:"_s);
+        QCOMPARE(shown[1].title, u"Copy prompt"_s);
+        QCOMPARE(shown[1].defaultText, u"prompt.mp3"_s);
+        QCOMPARE(shown[2].text, u"Taken: Welcome.mp3"_s);
+        QCOMPARE(shown[3].defaultText, u"Welcome.mp3"_s);
+        QCOMPARE(shown[4].text, u"No place for 问候 of 问候2.mp3"_s);
+        QCOMPARE(shown[5].defaultText, u"问候2"_s);
+        QCOMPARE(fixture.box(0)->text(), u"Greeting.mp3"_s);
+        QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/Greeting.mp3"_s),
+                 QByteArray("ID3 greeting"));
+        QVERIFY(!QFileInfo::exists(fixture.sourceFolder() + u"/问候.mp3"_s));
+        QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/Welcome.mp3"_s),
+                 QByteArray("ID3 Welcome.mp3"));
+        fixture.leave(0, Qt::MouseFocusReason);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Greeting.mp3"_s);
+
+        // Declining copies nothing and leaves the box as it was.
+        const QStringList before = QDir(fixture.sourceFolder()).entryList(QDir::Files);
+        fixture.dialogs().answerOpenFile(picked);
+        fixture.dialogs().answerInput(std::nullopt);
+        fixture.doubleClick(1);
+        QCOMPARE(fixture.box(1)->text(), u"Busy.mp3"_s);
+        QCOMPARE(QDir(fixture.sourceFolder()).entryList(QDir::Files), before);
+        QVERIFY(fixture.dialogs().unanswered().isEmpty());
     }
 
     void listeningTogglesBothButtons()
