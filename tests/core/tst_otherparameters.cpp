@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ private slots:
     void rowKeys();
     void loadsStoredRowsAndDefaults();
     void storesEveryRowAsHex();
+    void rowsNotWrittenAreReported();
 };
 
 void TestOtherParameters::hexToBits_data()
@@ -120,7 +122,7 @@ void TestOtherParameters::storesEveryRowAsHex()
     for (int row = 0; row < ivr::otherParameterRowCount; ++row)
         rows.append(QString(8, u'0').replace(row % 8, 1, u'1'));
     rows[0] = u"10100001"_s;
-    ivr::storeOtherParameters(settings, rows);
+    QVERIFY(ivr::storeOtherParameters(settings, rows).isEmpty());
 
     QFile file(dir.filePath(u"lib/config.ini"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -129,6 +131,24 @@ void TestOtherParameters::storesEveryRowAsHex()
                                         "coRingExt03=20\r\ncoRingExt10=40\r\ncoRingExt11=80\r\n"
                                         "coRingExt12=01\r\ncoRingExt13=02\r\n"));
     QCOMPARE(ivr::LoadOtherParameters(settings), rows);
+}
+
+// A library whose folder has gone takes no row: every one is reported, none said to be saved.
+void TestOtherParameters::rowsNotWrittenAreReported()
+{
+    QTemporaryDir dir;
+    ivr::Installation installation;
+    installation.programFolder = dir.path();
+    installation.currentLibrary = u"gone"_s;
+    const ivr::Settings settings(installation);
+
+    const QList<ivr::ValueRefusal> refusals =
+        ivr::storeOtherParameters(settings, QStringList(ivr::otherParameterRowCount, u"1"_s));
+    QCOMPARE(refusals.size(), ivr::otherParameterRowCount);
+    QCOMPARE(refusals.first().key, u"extGroup0"_s);
+    QCOMPARE(refusals.first().value, u"01"_s);
+    QCOMPARE(refusals.first().reason, ivr::ValueRefusal::Reason::NotWritten);
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"gone"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestOtherParameters)
