@@ -40,7 +40,7 @@ public:
 
 QByteArray languageTexts()
 {
-    QByteArray texts = "[Public]\n2000=IVR Desk\n3000=No place for %3 of %1\n"
+    QByteArray texts = "[Public]\n2000=IVR Desk\n3000=No place for %3 of %1\n3004=Copy %1 as:\n"
                        "[frmMainMode1]\n1000=Multi-segment mode\n1052=Not saved:\n";
     for (int s = 0; s < 7; ++s)
         texts += QByteArray::number(1001 + s) + "=Segment " + QByteArray::number(s) + "\n";
@@ -145,6 +145,7 @@ private slots:
     void playerNotifications_data();
     void playerNotifications();
     void pickingAPromptCopiesIt();
+    void aPickedNameTheFileCannotHoldIsCopiedUnderAnother();
     void queryUnloadClosesThePlayer();
     void deliveredLibraryOpensSavesAndMakes();
 
@@ -444,6 +445,31 @@ void TestFrmMainMode1::pickingAPromptCopiesIt()
     QVERIFY(m_dialogs->messages().first().text.contains(u"vanished.mp3"_s));
     QCOMPARE(fixture.path(5)->text(), u"fresh.mp3"_s);
     QVERIFY(m_dialogs->unanswered().isEmpty());
+}
+
+void TestFrmMainMode1::aPickedNameTheFileCannotHoldIsCopiedUnderAnother()
+{
+    Fixture fixture("ogm5=1,\n");
+    fixture.window->show();
+    QTemporaryDir elsewhere;
+    const QString picked = elsewhere.filePath(u"问候.mp3"_s);
+    {
+        QFile file(picked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("greeting");
+    }
+    m_dialogs->answerOpenFile(picked);
+    m_dialogs->answerInput(u"prompt.mp3"_s);
+    QTest::mouseDClick(fixture.path(5), Qt::LeftButton);
+    QCOMPARE(m_dialogs->shown().size(), 2);
+    QCOMPARE(m_dialogs->shown()[1].text, u"Copy 问候.mp3 as:"_s);
+    QCOMPARE(m_dialogs->shown()[1].defaultText, u"prompt.mp3"_s);
+    QCOMPARE(fixture.path(5)->text(), u"prompt.mp3"_s);
+    QCOMPARE(test::fileContents(fixture.folderPath(u"ogm/src/prompt.mp3"_s)),
+             QByteArray("greeting"));
+    QVERIFY(!QFileInfo::exists(fixture.folderPath(u"ogm/src/问候.mp3"_s)));
+    fixture.control<QPushButton>(u"cmdSave"_s)->click();
+    QCOMPARE(fixture.stored(u"FileName"_s, u"ogm5"_s), u"1,prompt.mp3"_s);
 }
 
 void TestFrmMainMode1::queryUnloadClosesThePlayer()
