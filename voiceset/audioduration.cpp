@@ -113,7 +113,8 @@ std::optional<qint64> waveDurationMs(const QByteArray& bytes)
             const qint64 dataSize = std::min<qint64>(size, bytes.size() - at - 8);
             return dataSize * 1000 / byteRate;
         }
-        at += 8 + size + (size & 1);
+        // In 64 bits: a size near 4 GiB must carry the position past the end, not wrap it back.
+        at += 8 + qint64(size) + (size & 1);
     }
     return std::nullopt;
 }

@@ -92,6 +92,10 @@ void TestAudioDuration::durations_data()
     QTest::newRow("empty") << QByteArray() << qint64(-1);
     QTest::newRow("text") << QByteArray("not a prompt at all") << qint64(-1);
     QTest::newRow("free-format bit rate") << frames(0xF3, 0x00, 72, 10) << qint64(-1);
+    // A chunk size that would wrap a 32-bit position back onto the same chunk: the reader must
+    // stop at the end of the file instead of going round for ever.
+    QTest::newRow("chunk size wrapping 32 bits")
+        << QByteArray::fromHex("5249464600000000574156454a554e4bf8ffffff") << qint64(-1);
 }
 
 void TestAudioDuration::durations()
