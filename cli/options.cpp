@@ -2,6 +2,8 @@
 
 #include "settings/language.h"
 
+#include <QDir>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr::cli {
@@ -92,9 +94,10 @@ QString optionsHelp()
 Installation installationFor(const Options& options, const QString& defaultHome)
 {
     Installation installation;
-    installation.programFolder = options.home.isEmpty() ? defaultHome : options.home;
-    while (installation.programFolder.size() > 1 && installation.programFolder.endsWith(u'/'))
-        installation.programFolder.chop(1);
+    // Absolute and without "." or "..", so "--home ." passes every check for a full path;
+    // also without a trailing separator.
+    installation.programFolder =
+        QDir(options.home.isEmpty() ? defaultHome : options.home).absolutePath();
     installation.languageIndex =
         options.codePage ? languageIndexOf(*options.codePage) : DetectLanguage(systemLocaleId());
     installation.currentLibrary = options.library;

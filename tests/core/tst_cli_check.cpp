@@ -39,6 +39,8 @@ private slots:
     void everyProblemOneALine_data();
     void everyProblemOneALine();
     void unknownLibrary();
+    void relativeHomeIsTakenFromTheWorkingFolder_data();
+    void relativeHomeIsTakenFromTheWorkingFolder();
     void diagramWritesSvg_data();
     void diagramWritesSvg();
     void diagramRefusals_data();
@@ -127,6 +129,28 @@ void TestCliCheck::unknownLibrary()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.contains(u"Nowhere"_s), qPrintable(result.err));
+}
+
+void TestCliCheck::relativeHomeIsTakenFromTheWorkingFolder_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("workingFolder"); // below the program folder
+    QTest::newRow("inside the unpacked program folder") << u"."_s << QString();
+    QTest::newRow("with a trailing separator") << u"./"_s << QString();
+    QTest::newRow("from a folder below") << u"../.."_s << u"Default/src"_s;
+}
+
+// Every folder the library names is then a full path, as the output folder check demands.
+void TestCliCheck::relativeHomeIsTakenFromTheWorkingFolder()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, workingFolder);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const CliResult result = ivr::test::runCli({u"--home"_s, home, u"check"_s}, cliEnvironment(),
+                                               folder.filePath(workingFolder));
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.exitCode, 0);
 }
 
 void TestCliCheck::diagramWritesSvg_data()

@@ -13,10 +13,12 @@ QProcessEnvironment cliEnvironment()
     return environment;
 }
 
-CliResult runCli(const QStringList& arguments, const QProcessEnvironment& environment)
+CliResult runCli(const QStringList& arguments, const QProcessEnvironment& environment,
+                 const QString& workingFolder)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(IVR_CLI_EXECUTABLE), arguments);
     if (!process.waitForFinished(60000))
         return {};

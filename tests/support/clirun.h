@@ -21,7 +21,8 @@ struct CliResult
 QProcessEnvironment cliEnvironment();
 
 CliResult runCli(const QStringList& arguments,
-                 const QProcessEnvironment& environment = cliEnvironment());
+                 const QProcessEnvironment& environment = cliEnvironment(),
+                 const QString& workingFolder = QString());
 
 // The same with "--home home" in front of the arguments.
 CliResult runCliAt(const QString& home, const QStringList& arguments);
