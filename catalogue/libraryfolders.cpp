@@ -2,6 +2,7 @@
 
 #include "catalogue/libraryname.h"
 #include "settings/error.h"
+#include "settings/librarycodepage.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -85,6 +86,9 @@ void createLibraryFolder(const Installation& installation, const QString& name, 
             throw Error(u"The settings template %1 could not be copied to %2."_s.arg(
                 QDir::toNativeSeparators(templatePath), QDir::toNativeSeparators(folder)));
         }
+        QString error;
+        if (!recordLibraryCodePage(folder + u"/config.ini"_s, installation.codePage(), &error))
+            throw Error(error);
     } catch (...) {
         // The folder was made by this call a moment ago; nothing of the user's is inside.
         QDir(folder).removeRecursively();

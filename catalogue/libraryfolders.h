@@ -18,7 +18,8 @@ bool isLibraryFolder(const QString& programFolder, const QString& name);
 bool existsInProgramFolder(const QString& programFolder, const QString& name);
 
 // Creates the folder of a new library with its src and RAZUDUZU folders and a copy of the
-// settings template of the model. On failure nothing of the new folder is left behind.
+// settings template of the model that records the interface's code page. On failure nothing of
+// the new folder is left behind.
 void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex);
 
 // Deletes the folder of a library with its content. A write-protected file anywhere inside stops

@@ -9,14 +9,24 @@ namespace ivr::cli {
 
 namespace {
 
+// A file that records its code page is read and written in it; --codepage is for the others.
+FileCodePage codePageOf(const Context& context)
+{
+    return FileCodePage::recordedOr(context.codePage());
+}
+
 int runGet(Context& context, const QStringList& arguments)
 {
     if (arguments.size() != 3 && arguments.size() != 4)
         throw UsageError(u"ini get takes FILE SECTION KEY [DEFAULT]"_s);
     const QString defaultValue = arguments.value(3);
-    context.out << ProfileStore::shared().read(arguments[0], arguments[1], arguments[2],
-                                               defaultValue, context.codePage())
-                << '\n';
+    QString error;
+    const QString value = ProfileStore::shared().read(arguments[0], arguments[1], arguments[2],
+                                                      defaultValue, codePageOf(context), &error);
+    // The default stands for a missing entry, never for a file that could not be read.
+    if (!error.isEmpty())
+        throw Error(error);
+    context.out << value << '\n';
     return 0;
 }
 
@@ -24,14 +34,11 @@ int runSet(Context& context, const QStringList& arguments)
 {
     if (arguments.size() != 4)
         throw UsageError(u"ini set takes FILE SECTION KEY VALUE"_s);
+    QString error;
+    // The editor's writes stay silent; a script needs to know.
     if (!ProfileStore::shared().write(arguments[0], arguments[1], arguments[2], arguments[3],
-                                      context.codePage())) {
-        // The editor's writes stay silent; a script needs to know.
-        throw Error(u"Cannot write [%1] %2 to %3: the folder is missing, the file cannot be "
-                    u"replaced, or the text cannot be stored in code page %4."_s.arg(
-                        arguments[1], arguments[2], arguments[0],
-                        QString::number(static_cast<int>(context.codePage()))));
-    }
+                                      codePageOf(context), &error))
+        throw Error(error);
     return 0;
 }
 
@@ -54,7 +61,9 @@ Verb iniVerb()
             u"ini set FILE SECTION KEY VALUE"_s,
             u"Reads or writes one entry of a settings file by the rules of the editor: names\n"
             u"match in any case, values are trimmed and cut to 254 bytes, a write changes\n"
-            u"only that entry and replaces the file atomically. get prints the value."_s,
+            u"only that entry and replaces the file atomically. get prints the value; a file\n"
+            u"that cannot be read is an error, not the default. A file that records its code\n"
+            u"page ([Library] CodePage) is read and written in it, whatever --codepage says."_s,
             &runIni};
 }
 

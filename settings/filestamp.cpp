@@ -1,6 +1,7 @@
 #include "settings/filestamp.h"
 
 #include <QFile>
+#include <cerrno>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -25,12 +26,15 @@ std::optional<FileStamp> stampOf(const struct stat& status)
 
 } // namespace
 
-std::optional<FileStamp> FileStamp::of(const QString& filePath)
+std::optional<FileStamp> FileStamp::of(const QString& filePath, bool* isMissing)
 {
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(filePath).constData(), &status) != 0)
+    const bool found = ::stat(QFile::encodeName(filePath).constData(), &status) == 0;
+    if (isMissing)
+        *isMissing = !found && (errno == ENOENT || errno == ENOTDIR);
+    if (!found)
         return std::nullopt;
     return stampOf(status);
 }

@@ -28,8 +28,9 @@ struct FileStamp
     qint64 changedSeconds = 0;
     qint64 changedNanoseconds = 0;
 
-    // Nothing for a missing file or anything that is not a regular file.
-    static std::optional<FileStamp> of(const QString& filePath);
+    // Nothing for a missing file or anything that is not a regular file; isMissing tells the
+    // two apart (true only when nothing at all is at the path).
+    static std::optional<FileStamp> of(const QString& filePath, bool* isMissing = nullptr);
     static std::optional<FileStamp> ofOpenFile(int fileDescriptor);
 
     // Whether the modification time is older than the given moment (seconds since the epoch).

@@ -2,6 +2,7 @@
 
 #include "settings/conversions.h"
 #include "settings/error.h"
+#include "settings/profiledocument.h"
 #include "settings/profilestore.h"
 
 #include <QHash>
@@ -40,19 +41,6 @@ QStringView withoutEncodingAndModifier(QStringView name)
             name = name.first(at);
     }
     return name;
-}
-
-// Only blanks and tabs go: an ideographic space that a text begins or ends with is part of it.
-QString withoutBlanksAround(const QString& text)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
 }
 
 } // namespace
@@ -114,9 +102,12 @@ QString LoadText(const Installation& installation, QStringView section, QStringV
         keyLength >= 0 && keyLength < key.size() ? key.first(keyLength) : key;
     // A text that cannot be had is an empty text; nothing stops for it.
     try {
-        return withoutBlanksAround(ProfileStore::shared().read(installation.languageFilePath(),
-                                                               section, shortKey, QString(),
-                                                               installation.codePage()));
+        // Only blanks and tabs go: an ideographic space that a text begins or ends with is part
+        // of it.
+        return trimmedBlanks(ProfileStore::shared().read(installation.languageFilePath(), section,
+                                                         shortKey, QString(),
+                                                         installation.codePage()))
+            .toString();
     } catch (const Error&) {
         return QString();
     }

@@ -18,6 +18,16 @@ QByteArrayView trimmedBlanks(QByteArrayView bytes)
     return bytes;
 }
 
+QStringView trimmedBlanks(QStringView text)
+{
+    const auto isBlankCharacter = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isBlankCharacter(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlankCharacter(text.back()))
+        text.chop(1);
+    return text;
+}
+
 namespace {
 
 // Position of an ASCII byte, never matching the second byte of a double-byte character
@@ -35,7 +45,7 @@ qsizetype findSingleByte(QByteArrayView bytes, char wanted, CodePage codePage)
 
 QString foldedName(QStringView name)
 {
-    return name.trimmed().toString().toCaseFolded();
+    return trimmedBlanks(name).toString().toCaseFolded();
 }
 
 } // namespace
@@ -51,18 +61,19 @@ void ProfileDocument::parseLines()
 {
     qsizetype start = 0;
     while (start < m_bytes.size()) {
-        const qsizetype newline = m_bytes.indexOf('\n', start);
         Line line;
         line.start = start;
-        if (newline < 0) {
-            line.length = m_bytes.size() - start;
-        } else {
-            const bool crlf = newline > start && m_bytes[newline - 1] == '\r';
-            line.length = newline - start - (crlf ? 1 : 0);
+        qsizetype end = start;
+        while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
+            ++end;
+        line.length = end - start;
+        if (end < m_bytes.size()) {
+            const bool crlf =
+                m_bytes[end] == '\r' && end + 1 < m_bytes.size() && m_bytes[end + 1] == '\n';
             line.endingLength = crlf ? 2 : 1;
         }
         m_lines.append(line);
-        start = line.start + line.length + line.endingLength;
+        start = line.end() + line.endingLength;
     }
 }
 
@@ -71,11 +82,10 @@ void ProfileDocument::parseSections()
     qsizetype current = -1;
     for (qsizetype index = 0; index < m_lines.size(); ++index) {
         const QByteArrayView text = trimmedBlanks(lineText(m_lines[index]));
-        if (text.startsWith('[')) {
-            const QByteArrayView inside = text.sliced(1);
-            const qsizetype close = findSingleByte(inside, ']', m_codePage);
-            const QString name =
-                decodeText(trimmedBlanks(close < 0 ? inside : inside.first(close)), m_codePage);
+        const qsizetype close =
+            text.startsWith('[') ? findSingleByte(text.sliced(1), ']', m_codePage) : -1;
+        if (close >= 0) {
+            const QString name = decodeText(trimmedBlanks(text.sliced(1, close)), m_codePage);
             m_sections.append(Section{name, index, {}, {}});
             current = m_sections.size() - 1;
             const QString folded = name.toCaseFolded();
@@ -126,17 +136,20 @@ std::optional<QByteArrayView> ProfileDocument::rawValue(QStringView section, QSt
     if (entry == found->entries.cend())
         return std::nullopt;
     const Line& line = m_lines[entry->line];
-    return QByteArrayView(m_bytes).sliced(entry->valueStart,
-                                          line.start + line.length - entry->valueStart);
+    return QByteArrayView(m_bytes).sliced(entry->valueStart, line.end() - entry->valueStart);
 }
 
+QByteArrayView ProfileDocument::endingOf(const Line& line) const
+{
+    return QByteArrayView(m_bytes).sliced(line.end(), line.endingLength);
+}
+
+// New lines take the ending of the file's first line, CR LF in a file that has none yet.
 QByteArray ProfileDocument::lineEnding() const
 {
     for (const Line& line : m_lines) {
-        if (line.endingLength == 1)
-            return "\n"_ba;
-        if (line.endingLength == 2)
-            break;
+        if (line.endingLength > 0)
+            return endingOf(line).toByteArray();
     }
     return "\r\n"_ba;
 }
@@ -157,8 +170,7 @@ QByteArray ProfileDocument::withValue(QStringView section, QStringView key,
 
 QByteArray ProfileDocument::withReplacedValue(const Entry& entry, QByteArrayView encodedValue) const
 {
-    const Line& line = m_lines[entry.line];
-    const qsizetype lineEnd = line.start + line.length;
+    const qsizetype lineEnd = m_lines[entry.line].end();
     // "key = value" keeps its blank after "="; an empty value leaves just "key =".
     qsizetype valueStart = entry.valueStart;
     if (!encodedValue.isEmpty()) {
@@ -174,8 +186,10 @@ QByteArray ProfileDocument::withReplacedValue(const Entry& entry, QByteArrayView
 QByteArray ProfileDocument::withInsertedLine(qsizetype afterLine, QByteArrayView text) const
 {
     const Line& line = m_lines[afterLine];
-    const qsizetype insertAt = line.start + line.length + line.endingLength;
-    const QByteArray ending = lineEnding();
+    const qsizetype insertAt = line.end() + line.endingLength;
+    // The ending of the line above: a lone CR in front of a line that begins with LF would
+    // merge with it into one CR LF.
+    const QByteArray ending = line.endingLength > 0 ? endingOf(line).toByteArray() : lineEnding();
     QByteArray result = m_bytes.first(insertAt);
     if (line.endingLength == 0)
         result += ending;
@@ -190,7 +204,7 @@ QByteArray ProfileDocument::withAppendedSection(QByteArrayView encodedSection,
 {
     const QByteArray ending = lineEnding();
     QByteArray result = m_bytes;
-    if (!result.isEmpty() && !result.endsWith('\n'))
+    if (!result.isEmpty() && !result.endsWith('\n') && !result.endsWith('\r'))
         result += ending;
     result += '[' + encodedSection.toByteArray() + ']' + ending;
     result += entryText.toByteArray() + ending;

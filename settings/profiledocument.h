@@ -10,12 +10,15 @@
 
 namespace ivr {
 
-// Blanks and tabs, the only white space a profile line is trimmed of.
+// Blanks and tabs, the only white space a profile line and a name are trimmed of: an
+// ideographic or no-break space at either end is part of the name.
 bool isBlank(char c);
 QByteArrayView trimmedBlanks(QByteArrayView bytes);
+QStringView trimmedBlanks(QStringView text);
 
 // One settings file parsed into lines, sections and entries, keeping its bytes so that a write
-// can rebuild the file with only one entry changed. Names are matched without regard to case;
+// can rebuild the file with only one entry changed. CR, LF and CR LF each end a line; a line
+// opens a section only when its "[" has a closing "]". Names are matched without regard to case;
 // the first section and, in it, the first entry of a name win.
 class ProfileDocument
 {
@@ -42,6 +45,7 @@ private:
         qsizetype start = 0;
         qsizetype length = 0; // without the line ending
         qsizetype endingLength = 0;
+        qsizetype end() const { return start + length; }
     };
     struct Entry
     {
@@ -61,6 +65,7 @@ private:
     void addEntry(Section& section, qsizetype lineIndex);
     const Section* findSection(QStringView name) const;
     QByteArrayView lineText(const Line& line) const;
+    QByteArrayView endingOf(const Line& line) const;
     QByteArray lineEnding() const;
     QByteArray withReplacedValue(const Entry& entry, QByteArrayView encodedValue) const;
     QByteArray withInsertedLine(qsizetype afterLine, QByteArrayView text) const;

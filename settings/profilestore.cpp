@@ -2,9 +2,16 @@
 
 #include "settings/filestamp.h"
 #include "settings/profiledocument.h"
+#include "settings/writelock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,22 +75,98 @@ struct LoadedFile
     FileStamp stamp;
 };
 
-std::optional<LoadedFile> loadFile(const QString& filePath)
+QString nativePath(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    return QDir::toNativeSeparators(filePath);
+}
+
+QString cannotRead(const QString& filePath, const QString& reason)
+{
+    return u"%1 cannot be read: %2; it was left as it is."_s.arg(nativePath(filePath), reason);
+}
+
+QString notRegularFile(const QString& filePath)
+{
+    return u"%1 is not a regular file; it was left as it is."_s.arg(nativePath(filePath));
+}
+
+std::optional<LoadedFile> loadFile(const QString& filePath, QString* error)
+{
+    // Without blocking: a FIFO put in the file's place between the check and the open must not
+    // hang the program.
+    const int fileDescriptor =
+        ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fileDescriptor < 0) {
+        *error = cannotRead(filePath, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
+    }
+    QFile file;
+    file.open(fileDescriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     // The stamp of the open file, so a replace during the read is noticed at the next call.
-    const auto stamp = FileStamp::ofOpenFile(file.handle());
-    if (!stamp)
+    const auto stamp = FileStamp::ofOpenFile(fileDescriptor);
+    if (!stamp) {
+        *error = notRegularFile(filePath);
         return std::nullopt;
+    }
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        *error = cannotRead(filePath, file.errorString());
         return std::nullopt;
+    }
     return LoadedFile{std::move(bytes), *stamp};
 }
 
+QByteArrayView storedValue(QByteArrayView raw)
+{
+    return withoutMatchingQuotes(trimmedBlanks(raw));
+}
+
+std::optional<CodePage> recordedCodePage(const ProfileDocument& document)
+{
+    const auto raw = document.rawValue(codePageRecordSection, codePageRecordKey);
+    if (!raw)
+        return std::nullopt;
+    bool isNumber = false;
+    const int number = QLatin1StringView(storedValue(*raw)).toInt(&isNumber);
+    return isNumber ? codePageFromNumber(number) : std::nullopt;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// Whether a write is to add the file's code page: it has no record (not even one this system
+// does not know) and nothing in it could be in another code page.
+bool needsRecord(const ProfileDocument& document, FileCodePage codePage)
+{
+    return codePage.addsRecord() && !document.rawValue(codePageRecordSection, codePageRecordKey) &&
+           isAscii(document.bytes());
+}
+
+void setError(QString* error, const QString& description)
+{
+    if (error)
+        *error = description;
+}
+
 } // namespace
+
+FileCodePage FileCodePage::recordedOr(CodePage fallback)
+{
+    return FileCodePage(fallback, Rule::FollowsRecord);
+}
+
+FileCodePage FileCodePage::libraryFile(CodePage fallback)
+{
+    return FileCodePage(fallback, Rule::Recorded);
+}
+
+CodePage FileCodePage::with(std::optional<CodePage> recorded) const
+{
+    return followsRecord() && recorded ? *recorded : m_fallback;
+}
 
 // File times are only as fine as the file system's clock tick (a few milliseconds, or whole
 // seconds on some file systems), so a file changed in place within the tick of an earlier read
@@ -107,8 +190,10 @@ struct ProfileCache
     QHash<QString, CachedFile> files;
 };
 
-ProfileStore::ProfileStore(SaveFileFactory saveFileFactory)
-    : m_saveFileFactory(std::move(saveFileFactory)), m_cache(std::make_unique<ProfileCache>())
+ProfileStore::ProfileStore(SaveFileFactory saveFileFactory,
+                           std::chrono::milliseconds writeLockTimeout)
+    : m_saveFileFactory(std::move(saveFileFactory)), m_writeLockTimeout(writeLockTimeout),
+      m_cache(std::make_unique<ProfileCache>())
 {
 }
 
@@ -121,21 +206,31 @@ ProfileStore& ProfileStore::shared()
 }
 
 std::shared_ptr<const ProfileDocument> ProfileStore::document(const QString& filePath,
-                                                              CodePage codePage)
+                                                              FileCodePage codePage, QString* error)
 {
-    const auto stamp = FileStamp::of(filePath);
+    QString ignored;
+    QString& why = error ? *error : ignored;
+    why.clear();
+    bool isMissing = false;
+    const auto stamp = FileStamp::of(filePath, &isMissing);
     auto cached = m_cache->files.find(filePath);
-    const bool usable = stamp && cached != m_cache->files.end() && cached->stamp == *stamp &&
-                        cached->document->codePage() == codePage;
+    const bool usable =
+        stamp && cached != m_cache->files.end() && cached->stamp == *stamp &&
+        cached->document->codePage() == codePage.with(recordedCodePage(*cached->document));
     if (usable && cached->trustedOnStamp())
         return cached->document;
 
     const FileTime readTime = FileTime::now();
     if (!stamp) {
         m_cache->files.remove(filePath);
-        return std::make_shared<const ProfileDocument>(QByteArray(), codePage);
+        if (isMissing)
+            return std::make_shared<const ProfileDocument>(QByteArray(), codePage.fallback());
+        why = QFileInfo::exists(filePath)
+                  ? notRegularFile(filePath)
+                  : cannotRead(filePath, u"its folder cannot be searched"_s);
+        return nullptr;
     }
-    auto loaded = loadFile(filePath);
+    auto loaded = loadFile(filePath, &why);
     if (!loaded) {
         m_cache->files.remove(filePath);
         return nullptr;
@@ -144,54 +239,104 @@ std::shared_ptr<const ProfileDocument> ProfileStore::document(const QString& fil
         cached->readTime = readTime;
         return cached->document;
     }
-    auto document = std::make_shared<const ProfileDocument>(std::move(loaded->bytes), codePage);
+    auto document =
+        std::make_shared<const ProfileDocument>(std::move(loaded->bytes), codePage.fallback());
+    // The record is ASCII, so the document parsed in any code page finds it.
+    const CodePage recorded = codePage.with(recordedCodePage(*document));
+    if (recorded != document->codePage())
+        document = std::make_shared<const ProfileDocument>(document->bytes(), recorded);
     m_cache->files.insert(filePath, {loaded->stamp, readTime, document});
     return document;
 }
 
 QString ProfileStore::read(const QString& filePath, QStringView section, QStringView key,
-                           const QString& defaultValue, CodePage codePage)
+                           const QString& defaultValue, FileCodePage codePage, QString* error)
+{
+    const auto document = this->document(filePath, codePage, error);
+    const auto raw = document ? document->rawValue(section, key) : std::nullopt;
+    const CodePage page = document ? document->codePage() : codePage.fallback();
+    if (!raw)
+        return cutDefault(withoutTrailingBlanks(defaultValue), page);
+    return decodeText(cutToBytes(storedValue(*raw), maxValueBytes, page), page);
+}
+
+CodePage ProfileStore::codePageOf(const QString& filePath, FileCodePage codePage)
 {
     const auto document = this->document(filePath, codePage);
-    const auto raw = document ? document->rawValue(section, key) : std::nullopt;
-    if (!raw)
-        return cutDefault(withoutTrailingBlanks(defaultValue), codePage);
-    const QByteArrayView value = withoutMatchingQuotes(trimmedBlanks(*raw));
-    return decodeText(cutToBytes(value, maxValueBytes, codePage), codePage);
+    return document ? document->codePage() : codePage.fallback();
 }
 
 bool ProfileStore::write(const QString& filePath, QStringView section, QStringView key,
-                         QStringView value, CodePage codePage)
+                         QStringView value, FileCodePage codePage, QString* error)
 {
-    const QStringView sectionName = section.trimmed();
-    const QStringView keyName = key.trimmed();
-    if (!isWritableSection(sectionName) || !isWritableKey(keyName) || hasLineBreakOrNul(value))
+    const QStringView sectionName = trimmedBlanks(section);
+    const QStringView keyName = trimmedBlanks(key);
+    if (!isWritableSection(sectionName) || !isWritableKey(keyName) || hasLineBreakOrNul(value)) {
+        setError(error, u"[%1] %2 cannot be stored in %3: a name must not be empty, no text may "
+                        u"hold a line break or NUL, a key no \"=\" nor a leading \"[\" or "
+                        u"\";\", a section no \"]\"."_s.arg(section, key, nativePath(filePath)));
         return false;
-    if (!isEncodable(sectionName, codePage) || !isEncodable(keyName, codePage) ||
-        !isEncodable(value, codePage))
-        return false;
+    }
 
-    const auto document = this->document(filePath, codePage);
+    const WriteLock lock(filePath, m_writeLockTimeout);
+    if (!lock.isHeld()) {
+        setError(error, lock.errorString());
+        return false;
+    }
+    // Read under the lock: a write of another process that ended a moment ago is kept.
+    auto document = this->document(filePath, codePage, error);
     // A file that is there but cannot be read must not be replaced by one entry alone.
     if (!document)
         return false;
+    const CodePage page = document->codePage();
+    for (const QStringView text : {sectionName, keyName, value}) {
+        if (!isEncodable(text, page)) {
+            setError(error, u"\"%1\" cannot be stored in %2: code page %3 has no place for it."_s
+                                .arg(text, nativePath(filePath))
+                                .arg(static_cast<int>(page)));
+            return false;
+        }
+    }
+    if (needsRecord(*document, codePage)) {
+        const QByteArray number = QByteArray::number(static_cast<int>(page));
+        document = std::make_shared<const ProfileDocument>(
+            document->withValue(codePageRecordSection, codePageRecordKey,
+                                codePageRecordSection.toLatin1(), codePageRecordKey.toLatin1(),
+                                number),
+            page);
+    }
     const QByteArray bytes =
-        document->withValue(sectionName, keyName, encodeText(sectionName, codePage),
-                            encodeText(keyName, codePage), encodeText(value, codePage));
+        document->withValue(sectionName, keyName, encodeText(sectionName, page),
+                            encodeText(keyName, page), encodeText(value, page));
 
     const FileTime writeTime = FileTime::now();
+    if (!replaceFile(filePath, bytes, error))
+        return false;
+    remember(filePath, bytes, page, writeTime);
+    return true;
+}
+
+bool ProfileStore::replaceFile(const QString& filePath, const QByteArray& bytes, QString* error)
+{
     std::unique_ptr<QSaveFile> file =
         m_saveFileFactory ? m_saveFileFactory(filePath) : std::make_unique<QSaveFile>(filePath);
     // Never create the folder: a write for a library that does not exist is dropped.
-    if (!file->open(QIODevice::WriteOnly))
+    if (!file->open(QIODevice::WriteOnly)) {
+        setError(error,
+                 u"%1 could not be written: %2."_s.arg(nativePath(filePath), file->errorString()));
         return false;
+    }
     if (file->write(bytes) != bytes.size()) {
+        setError(error, u"%1 could not be written: %2; it was left as it was."_s.arg(
+                            nativePath(filePath), file->errorString()));
         file->cancelWriting();
         return false;
     }
-    if (!file->commit())
+    if (!file->commit()) {
+        setError(error, u"%1 could not be written: %2; it was left as it was."_s.arg(
+                            nativePath(filePath), file->errorString()));
         return false;
-    remember(filePath, bytes, codePage, writeTime);
+    }
     return true;
 }
 
@@ -208,13 +353,13 @@ void ProfileStore::remember(const QString& filePath, const QByteArray& bytes, Co
     }
 }
 
-QStringList ProfileStore::sections(const QString& filePath, CodePage codePage)
+QStringList ProfileStore::sections(const QString& filePath, FileCodePage codePage)
 {
     const auto document = this->document(filePath, codePage);
     return document ? document->sectionNames() : QStringList();
 }
 
-QStringList ProfileStore::keys(const QString& filePath, QStringView section, CodePage codePage)
+QStringList ProfileStore::keys(const QString& filePath, QStringView section, FileCodePage codePage)
 {
     const auto document = this->document(filePath, codePage);
     return document ? document->keyNames(section) : QStringList();

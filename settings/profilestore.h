@@ -5,14 +5,54 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ivr {
 
 class ProfileDocument;
 struct ProfileCache;
 struct FileTime;
+
+// Where a library settings file records the code page it is written in: [Library] CodePage,
+// "936", "950" or "1252". ASCII, so it reads the same before the code page is known.
+inline constexpr QStringView codePageRecordSection = u"Library";
+inline constexpr QStringView codePageRecordKey = u"CodePage";
+
+// The code page of a file's bytes: a fixed one (global settings, language files), or the one the
+// file records, with the fixed one for a file that records none.
+class FileCodePage
+{
+public:
+    // Implicit, so that a plain code page stands for a fixed one.
+    FileCodePage(CodePage codePage) : m_fallback(codePage) {}
+    // Follows the file's record.
+    static FileCodePage recordedOr(CodePage fallback);
+    // A library settings file: follows its record, and a write into one without the record adds
+    // it in the same replace while everything in the file so far is ASCII (a new file, or one
+    // copied from an ASCII template), so the record cannot misname older bytes.
+    static FileCodePage libraryFile(CodePage fallback);
+
+    CodePage fallback() const { return m_fallback; }
+    bool followsRecord() const { return m_rule != Rule::Fixed; }
+    bool addsRecord() const { return m_rule == Rule::Recorded; }
+    // The code page of a file with that record (or none).
+    CodePage with(std::optional<CodePage> recorded) const;
+
+private:
+    enum class Rule
+    {
+        Fixed,
+        FollowsRecord,
+        Recorded
+    };
+    FileCodePage(CodePage fallback, Rule rule) : m_fallback(fallback), m_rule(rule) {}
+
+    CodePage m_fallback;
+    Rule m_rule = Rule::Fixed;
+};
 
 // Reads and writes INI files by the rules of the Windows profile functions.
 // Every call sees the file as it is on disk now; a parsed copy is kept per file and
@@ -21,14 +61,21 @@ struct FileTime;
 // Bytes that are invalid in the code page read as U+FFFD and are never rewritten unless their
 // own entry is written. A write that the file cannot hold faithfully is refused (false, file
 // unchanged): characters outside the code page, line breaks or NUL anywhere, "=" in a key or
-// "]" in a section name.
+// "]" in a section name. Something at the path that is not a regular file (a folder, a FIFO, a
+// device) or cannot be read is never read as empty and never replaced.
+//
+// Writes of one file are serialised between processes by a WriteLock held from the read to the
+// replace; a write that cannot have it within writeLockTimeout fails.
 class ProfileStore
 {
 public:
     // Opens the file that a write replaces; tests hand in files that fail on purpose.
     using SaveFileFactory = std::function<std::unique_ptr<QSaveFile>(const QString& filePath)>;
 
-    explicit ProfileStore(SaveFileFactory saveFileFactory = {});
+    static constexpr std::chrono::milliseconds defaultWriteLockTimeout{5000};
+
+    explicit ProfileStore(SaveFileFactory saveFileFactory = {},
+                          std::chrono::milliseconds writeLockTimeout = defaultWriteLockTimeout);
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
@@ -37,30 +84,39 @@ public:
     static ProfileStore& shared();
 
     // [section] key of the file, or defaultValue with trailing blanks removed;
-    // at most 254 bytes in the file's code page.
+    // at most 254 bytes in the file's code page. A file that is there but cannot be read gives
+    // the default too; error, when given, then says why (and is emptied otherwise).
     QString read(const QString& filePath, QStringView section, QStringView key,
-                 const QString& defaultValue, CodePage codePage);
+                 const QString& defaultValue, FileCodePage codePage, QString* error = nullptr);
 
     // Replaces the first matching entry, or appends the key to its section or the section to
     // the file. Only the bytes of that entry change. The file is replaced atomically; false when
-    // it could not be written (its folder is missing, the disk is full), leaving the old file.
+    // it could not be written (its folder is missing, the disk is full, another writer holds
+    // it), leaving the old file; error, when given, then says why.
     bool write(const QString& filePath, QStringView section, QStringView key, QStringView value,
-               CodePage codePage);
+               FileCodePage codePage, QString* error = nullptr);
+
+    // The code page the store reads and writes the file in.
+    CodePage codePageOf(const QString& filePath, FileCodePage codePage);
 
     // Section names in file order, and the keys of the first section of that name.
-    QStringList sections(const QString& filePath, CodePage codePage);
-    QStringList keys(const QString& filePath, QStringView section, CodePage codePage);
+    QStringList sections(const QString& filePath, FileCodePage codePage);
+    QStringList keys(const QString& filePath, QStringView section, FileCodePage codePage);
 
     // Drops every parsed copy.
     void clear();
 
 private:
-    // An empty document for a missing file; nothing for a file that is there but unreadable.
-    std::shared_ptr<const ProfileDocument> document(const QString& filePath, CodePage codePage);
+    // An empty document for a missing file; nothing (and why in error) for a file that is there
+    // but cannot be read or is no regular file.
+    std::shared_ptr<const ProfileDocument> document(const QString& filePath, FileCodePage codePage,
+                                                    QString* error = nullptr);
     void remember(const QString& filePath, const QByteArray& bytes, CodePage codePage,
                   FileTime writeTime);
+    bool replaceFile(const QString& filePath, const QByteArray& bytes, QString* error);
 
     SaveFileFactory m_saveFileFactory;
+    std::chrono::milliseconds m_writeLockTimeout;
     std::unique_ptr<ProfileCache> m_cache;
 };
 

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "settings/librarycodepage.h"
 #include "settings/profilestore.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -9,6 +10,11 @@ namespace ivr {
 namespace {
 
 const QString listSection = u"ListView"_s;
+
+FileCodePage libraryFile(const Installation& installation)
+{
+    return FileCodePage::libraryFile(installation.codePage());
+}
 
 } // namespace
 
@@ -24,12 +30,16 @@ QString Settings::ReadLibraryValue(const QString& section, const QString& key,
     // A library name that is no plain folder name reads like a library without a file.
     const QString path =
         m_installation.hasLibraryFolderName() ? m_installation.librarySettingsPath() : QString();
-    return ProfileStore::shared().read(path, section, key, defaultValue, libraryCodePage());
+    return ProfileStore::shared().read(path, section, key, defaultValue,
+                                       libraryFile(m_installation));
 }
 
 CodePage Settings::libraryCodePage() const
 {
-    return m_installation.codePage();
+    return m_installation.hasLibraryFolderName()
+               ? libraryFileCodePage(m_installation.librarySettingsPath(),
+                                     m_installation.codePage())
+               : m_installation.codePage();
 }
 
 bool Settings::AddListValue(const QString& key, const QString& item) const
@@ -89,7 +99,7 @@ bool Settings::writeLibraryValue(const QString& section, const QString& key,
     if (!m_installation.hasLibraryFolderName())
         return false;
     return ProfileStore::shared().write(m_installation.librarySettingsPath(), section, key, value,
-                                        libraryCodePage());
+                                        libraryFile(m_installation));
 }
 
 } // namespace ivr

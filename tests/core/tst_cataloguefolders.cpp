@@ -62,15 +62,37 @@ private slots:
         QCOMPARE(isValidLibraryName(name), valid);
     }
 
+    void createsALibraryFromTheModelTemplate_data()
+    {
+        QTest::addColumn<int>("languageIndex");
+        QTest::addColumn<QByteArray>("templateBytes");
+        QTest::addColumn<QByteArray>("settings"); // of the new library
+
+        const QByteArray plain = "[PbxType]\r\njx=1\r\n[SYS]\r\nHoldTime=7\r\n";
+        QTest::newRow("English") << 0 << plain << plain + "[Library]\r\nCodePage=1252\r\n";
+        QTest::newRow("Simplified Chinese")
+            << 1 << plain << plain + "[Library]\r\nCodePage=936\r\n";
+        QTest::newRow("Traditional Chinese")
+            << 2 << plain << plain + "[Library]\r\nCodePage=950\r\n";
+        // Its bytes are in that code page, whatever the interface's.
+        const QByteArray recorded = "[Library]\r\nCodePage=950\r\n[SYS]\r\nHoldTime=7\r\n";
+        QTest::newRow("template that records its own") << 1 << recorded << recorded;
+    }
+
     void createsALibraryFromTheModelTemplate()
     {
+        QFETCH(int, languageIndex);
+        QFETCH(QByteArray, templateBytes);
+        QFETCH(QByteArray, settings);
         TemporaryProgramFolder folder;
-        folder.writeFile(u"config/1/config.ini"_s, "[PbxType]\r\njx=1\r\n[SYS]\r\nHoldTime=7\r\n");
-        createLibraryFolder(folder.installation(), u"New one"_s, 1);
-        QCOMPARE(folder.readFile(u"New one/config.ini"_s),
-                 QByteArray("[PbxType]\r\njx=1\r\n[SYS]\r\nHoldTime=7\r\n"));
+        folder.writeFile(u"config/1/config.ini"_s, templateBytes);
+        createLibraryFolder(folder.installation(QString(), languageIndex), u"New one"_s, 1);
+        QCOMPARE(folder.readFile(u"New one/config.ini"_s), settings);
+        QCOMPARE(folder.readFile(u"config/1/config.ini"_s), templateBytes);
         QVERIFY(QFileInfo(folder.filePath(u"New one/src"_s)).isDir());
         QVERIFY(QFileInfo(folder.filePath(u"New one/RAZUDUZU"_s)).isDir());
+        QCOMPARE(QDir(folder.filePath(u"New one"_s)).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"config.ini"_s});
     }
 
     void aMissingTemplateCreatesNothing()

@@ -1,8 +1,11 @@
 #include "support/clirun.h"
 #include "support/programfolder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using ivr::test::CliResult;
@@ -21,6 +24,9 @@ private slots:
     void codePageOptionChoosesFileBytes();
     void defaultCodePageFollowsLocale();
     void failedSetExitsWithOne();
+    void getOfAFileThatCannotBeReadFails_data();
+    void getOfAFileThatCannotBeReadFails();
+    void followsTheRecordedCodePage();
     void badArgumentsExitWithTwo_data();
     void badArgumentsExitWithTwo();
     void helpDescribesEveryVerb();
@@ -117,7 +123,54 @@ void TestCliIni::failedSetExitsWithOne()
         runCli({u"--codepage"_s, u"1252"_s, u"ini"_s, u"set"_s, folder.filePath(u"config.ini"_s),
                 u"S"_s, u"k"_s, u"中"_s});
     QCOMPARE(unencodable.exitCode, 1);
+    QVERIFY2(unencodable.err.contains(u"code page 1252"_s), qPrintable(unencodable.err));
     QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray());
+}
+
+void TestCliIni::getOfAFileThatCannotBeReadFails_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO") << true;
+    QTest::newRow("folder") << false;
+}
+
+// The default stands for a missing entry; a file that is there but cannot be read is an error.
+void TestCliIni::getOfAFileThatCannotBeReadFails()
+{
+    QFETCH(bool, fifo);
+    TemporaryProgramFolder folder;
+    const QString path = folder.filePath(u"config.ini"_s);
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        folder.makeFolder(u"config.ini"_s);
+
+    const CliResult result = runCli({u"ini"_s, u"get"_s, path, u"S"_s, u"k"_s, u"default"_s});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(path), qPrintable(result.err));
+    QCOMPARE(runCli({u"ini"_s, u"set"_s, path, u"S"_s, u"k"_s, u"v"_s}).exitCode, 1);
+    QCOMPARE(QFileInfo(path).isDir(), !fifo);
+    QCOMPARE(QFileInfo(path).isFile(), false);
+}
+
+void TestCliIni::followsTheRecordedCodePage()
+{
+    TemporaryProgramFolder folder;
+    const QByteArray before = "[Library]\r\nCodePage=936\r\n[FileName]\r\n12=\xd6\xd0\xce\xc4\r\n";
+    folder.writeFile(u"config.ini"_s, before);
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    for (const QString& codePage : {u"1252"_s, u"950"_s, u"936"_s}) {
+        const CliResult get =
+            runCli({u"--codepage"_s, codePage, u"ini"_s, u"get"_s, path, u"FileName"_s, u"12"_s});
+        QCOMPARE(get.out, u"中文\n"_s);
+    }
+    QCOMPARE(
+        runCli({u"--codepage=950"_s, u"ini"_s, u"set"_s, path, u"FileName"_s, u"13"_s, u"欢迎"_s})
+            .exitCode,
+        0);
+    QCOMPARE(folder.readFile(u"config.ini"_s), before + "13=\xbb\xb6\xd3\xad\r\n");
 }
 
 void TestCliIni::badArgumentsExitWithTwo_data()
@@ -136,6 +189,11 @@ void TestCliIni::badArgumentsExitWithTwo_data()
         << QStringList{u"--codepage"_s, u"65001"_s, u"ini"_s, u"get"_s, u"f"_s, u"S"_s, u"k"_s};
     QTest::newRow("code page not a number") << QStringList{u"--codepage=gbk"_s, u"ini"_s};
     QTest::newRow("option without value") << QStringList{u"--home"_s};
+    const QStringList get{u"ini"_s, u"get"_s, u"f"_s, u"S"_s, u"k"_s};
+    for (const QString& option : {u"--home="_s, u"--library="_s, u"--out="_s, u"--codepage="_s})
+        QTest::addRow("%s with an empty value", qPrintable(option)) << QStringList{option} + get;
+    QTest::newRow("empty value as the next argument")
+        << QStringList{u"--library"_s, QString()} + get;
     QTest::newRow("unknown option") << QStringList{u"--colour"_s, u"red"_s, u"ini"_s};
 }
 

@@ -126,7 +126,8 @@ void TestOtherParameters::storesEveryRowAsHex()
 
     QFile file(dir.filePath(u"lib/config.ini"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("[SYS]\r\nextGroup0=85\r\nextGroup1=02\r\n"
+    QCOMPARE(file.readAll(), QByteArray("[Library]\r\nCodePage=1252\r\n"
+                                        "[SYS]\r\nextGroup0=85\r\nextGroup1=02\r\n"
                                         "coRingExt00=04\r\ncoRingExt01=08\r\ncoRingExt02=10\r\n"
                                         "coRingExt03=20\r\ncoRingExt10=40\r\ncoRingExt11=80\r\n"
                                         "coRingExt12=01\r\ncoRingExt13=02\r\n"));

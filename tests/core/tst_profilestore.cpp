@@ -1,12 +1,19 @@
 #include "settings/profilestore.h"
+#include "settings/writelock.h"
 #include "support/programfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using ivr::CodePage;
+using ivr::FileCodePage;
 using ivr::ProfileStore;
 using ivr::test::TemporaryProgramFolder;
 
@@ -52,9 +59,62 @@ const QByteArray windowsFile = "; written on Windows\r\n"
                                "mixed=\"x'\r\n"
                                "lone=\"\r\n"
                                "empty=\r\n"
+                               "emptyQuotes=\"\"\r\n"
+                               "emptySingle=''\r\n"
                                "[listview]\r\n"
                                "root=second section loses\r\n"
                                "extra=only here\r\n";
+
+// Child processes of the tests below: this program run with --write-keys FILE PREFIX COUNT
+// writes [S] PREFIX0 to PREFIX<COUNT-1> through a store of its own, one write per key.
+constexpr char writeKeysOption[] = "--write-keys";
+
+QString valueOf(const QString& key)
+{
+    return u"value of "_s + key;
+}
+
+int writeKeys(const QString& path, const QString& prefix, int count)
+{
+    ProfileStore store;
+    for (int i = 0; i < count; ++i) {
+        const QString key = prefix + QString::number(i);
+        QString error;
+        if (!store.write(path, u"S", key, valueOf(key), CodePage::Western, &error)) {
+            qCritical("%s", qPrintable(error));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void startWriter(QProcess& process, const QString& path, const QString& prefix, int count)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(writeKeysOption), path, prefix, QString::number(count)});
+    QVERIFY(process.waitForStarted());
+}
+
+// The keys of [S] in a fresh store's reading, each of which must hold its own value.
+QStringList writtenKeys(const QString& path)
+{
+    ProfileStore store;
+    const QStringList keys = store.keys(path, u"S", CodePage::Western);
+    for (const QString& key : keys) {
+        if (store.read(path, u"S", key, QString(), CodePage::Western) != valueOf(key))
+            return {u"wrong value of "_s + key};
+    }
+    return keys;
+}
+
+QStringList numberedKeys(const QString& prefix, int count)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys.append(prefix + QString::number(i));
+    return keys;
+}
 
 } // namespace
 
@@ -66,6 +126,10 @@ private slots:
     void readsByTheProfileRules_data();
     void readsByTheProfileRules();
     void readsFileWithoutLastLineEnding();
+    void endsLinesAndOpensSections_data();
+    void endsLinesAndOpensSections();
+    void trimsNamesOfBlanksOnly_data();
+    void trimsNamesOfBlanksOnly();
     void missingFileGivesDefault();
     void cutsLongValuesAt254Bytes_data();
     void cutsLongValuesAt254Bytes();
@@ -82,9 +146,19 @@ private slots:
     void writeOntoFolderFails();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
+    void leavesWhatIsNoRegularFile_data();
+    void leavesWhatIsNoRegularFile();
+    void writesSerialisedByTheLock();
+    void twoProcessesLoseNoWrite();
+    void killedWriterLeavesOldOrNew();
 
     void everyReadSeesTheFileOnDisk();
+    void rereadsAfterCodePageChange_data();
     void rereadsAfterCodePageChange();
+    void followsTheRecordedCodePage_data();
+    void followsTheRecordedCodePage();
+    void recordsTheCodePageOfALibraryFile_data();
+    void recordsTheCodePageOfALibraryFile();
     void listsSectionsAndKeys();
 };
 
@@ -116,6 +190,10 @@ void TestProfileStore::readsByTheProfileRules_data()
     QTest::newRow("quotes that do not match stay")
         << u"FileName"_s << u"mixed"_s << u"d"_s << u"\"x'"_s;
     QTest::newRow("one quote alone stays") << u"FileName"_s << u"lone"_s << u"d"_s << u"\""_s;
+    QTest::newRow("double quotes around nothing read as empty")
+        << u"FileName"_s << u"emptyQuotes"_s << u"d"_s << QString();
+    QTest::newRow("single quotes around nothing read as empty")
+        << u"FileName"_s << u"emptySingle"_s << u"d"_s << QString();
     QTest::newRow("empty value beats default")
         << u"FileName"_s << u"empty"_s << u"d"_s << QString();
     QTest::newRow("missing key: default without trailing blanks")
@@ -151,6 +229,105 @@ void TestProfileStore::readsFileWithoutLastLineEnding()
     QCOMPARE(store.read(folder.filePath(u"config.ini"_s), u"SYS", u"HoldTime", u"10"_s,
                         CodePage::Western),
              u"12"_s);
+}
+
+void TestProfileStore::endsLinesAndOpensSections_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    // After [S] new = v: every other byte kept, the new line ended as the line above it.
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray crOnly = "[S]\rk=1\rj=2\r[T]\rk=3";
+    const QByteArray crOnlyWritten = "[S]\rk=1\rj=2\rnew=v\r[T]\rk=3";
+    QTest::newRow("CR alone ends a line") << crOnly << u"S"_s << u"j"_s << u"2"_s << crOnlyWritten;
+    QTest::newRow("CR alone ends a value") << crOnly << u"S"_s << u"k"_s << u"1"_s << crOnlyWritten;
+    QTest::newRow("CR alone ends a header")
+        << crOnly << u"T"_s << u"k"_s << u"3"_s << crOnlyWritten;
+    const QByteArray mixed = "[S]\r\nk=1\rj=2\n\r\n\ri=3";
+    const QByteArray mixedWritten = "[S]\r\nk=1\rj=2\n\r\n\ri=3\r\nnew=v\r\n";
+    QTest::newRow("CR LF, CR and LF mixed") << mixed << u"S"_s << u"j"_s << u"2"_s << mixedWritten;
+    QTest::newRow("after empty lines of each kind")
+        << mixed << u"S"_s << u"i"_s << u"3"_s << mixedWritten;
+    const QByteArray unclosed = "[S]\r\nk=1\r\n[b\r\nj=2\r\n[T\r\n";
+    const QByteArray unclosedWritten = "[S]\r\nk=1\r\n[b\r\nj=2\r\nnew=v\r\n[T\r\n";
+    QTest::newRow("[ without ] opens no section")
+        << unclosed << u"S"_s << u"j"_s << u"2"_s << unclosedWritten;
+    QTest::newRow("so no section of that name")
+        << unclosed << u"b"_s << u"j"_s << u"d"_s << unclosedWritten;
+    QTest::newRow("nor of the name with [")
+        << unclosed << u"[b"_s << u"j"_s << u"d"_s << unclosedWritten;
+}
+
+void TestProfileStore::endsLinesAndOpensSections()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, written);
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, bytes);
+    const QString path = folder.filePath(u"config.ini"_s);
+    ProfileStore store;
+    QCOMPARE(store.read(path, section, key, u"d"_s, CodePage::Western), expected);
+    QCOMPARE(store.sections(path, CodePage::Western).filter(u"b"_s), QStringList());
+
+    QVERIFY(store.write(path, u"S", u"new", u"v", CodePage::Western));
+    QCOMPARE(folder.readFile(u"config.ini"_s), written);
+    QCOMPARE(store.read(path, section, key, u"d"_s, CodePage::Western), expected);
+}
+
+void TestProfileStore::trimsNamesOfBlanksOnly_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("written"); // after a write of "new" to the same names
+
+    QTest::newRow("blanks around names in the file")
+        << 1252 << QByteArray("[ \tS\t ]\r\n \tk \t= 1\r\n") << u"S"_s << u"k"_s << u"1"_s
+        << QByteArray("[ \tS\t ]\r\n \tk \t= new\r\n");
+    QTest::newRow("blanks around names looked up")
+        << 1252 << QByteArray("[S]\r\nk=1\r\n") << u" \tS "_s << u"\tk "_s << u"1"_s
+        << QByteArray("[S]\r\nk=new\r\n");
+    const QByteArray ideographic = "[S]\r\n\xa1\xa1k=1\r\nk=2\r\n";
+    QTest::newRow("leading ideographic space is part of the key")
+        << 936 << ideographic << u"S"_s << u"\u3000k"_s << u"1"_s
+        << QByteArray("[S]\r\n\xa1\xa1k=new\r\nk=2\r\n");
+    QTest::newRow("and the key without it is another")
+        << 936 << ideographic << u"S"_s << u"k"_s << u"2"_s
+        << QByteArray("[S]\r\n\xa1\xa1k=1\r\nk=new\r\n");
+    QTest::newRow("trailing no-break space is part of the key")
+        << 1252 << QByteArray("[S]\r\nk=1\r\n") << u"S"_s << u"k\u00a0"_s << u"d"_s
+        << QByteArray("[S]\r\nk=1\r\nk\xa0=new\r\n");
+    QTest::newRow("and of the section")
+        << 1252 << QByteArray("[S\xa0]\r\nk=1\r\n[S]\r\nk=2\r\n") << u"S\u00a0"_s << u"k"_s
+        << u"1"_s << QByteArray("[S\xa0]\r\nk=new\r\n[S]\r\nk=2\r\n");
+}
+
+void TestProfileStore::trimsNamesOfBlanksOnly()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, written);
+    const CodePage page = *ivr::codePageFromNumber(codePage);
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, bytes);
+    const QString path = folder.filePath(u"config.ini"_s);
+    ProfileStore store;
+    QCOMPARE(store.read(path, section, key, u"d"_s, page), expected);
+
+    QVERIFY(store.write(path, section, key, u"new"_s, page));
+    QCOMPARE(folder.readFile(u"config.ini"_s), written);
+    QCOMPARE(ProfileStore().read(path, section, key, u"d"_s, page), u"new"_s);
 }
 
 void TestProfileStore::missingFileGivesDefault()
@@ -409,6 +586,144 @@ void TestProfileStore::failedWriteLeavesOldFile()
     QCOMPARE(store.read(path, u"SYS", u"HoldTime", QString(), CodePage::Western), u"10"_s);
 }
 
+void TestProfileStore::leavesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to a device") << u"device"_s;
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("unreadable file") << u"unreadable"_s;
+}
+
+void TestProfileStore::leavesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    TemporaryProgramFolder folder;
+    const QString path = folder.filePath(u"config.ini"_s);
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(nativePath.constData(), 0644), 0);
+    } else if (kind == u"device"_s) {
+        QVERIFY(QFile::link(u"/dev/null"_s, path));
+    } else if (kind == u"folder"_s) {
+        folder.makeFolder(u"config.ini"_s);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("Every file is readable for root.");
+        folder.writeFile(u"config.ini"_s, "[S]\r\nk=1\r\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(nativePath.constData(), &before), 0);
+    ProfileStore store;
+
+    QString error;
+    QCOMPARE(store.read(path, u"S", u"k", u"d"_s, CodePage::Western, &error), u"d"_s);
+    QVERIFY2(error.contains(path), qPrintable(error));
+    error.clear();
+    QVERIFY(!store.write(path, u"S", u"k", u"2", CodePage::Western, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(nativePath.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"config.ini"_s});
+}
+
+void TestProfileStore::writesSerialisedByTheLock()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[S]\r\nk=1\r\n");
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    // Another writer holds the lock for longer than this store waits.
+    auto held = std::make_unique<ivr::WriteLock>(path, std::chrono::milliseconds(0));
+    QVERIFY(held->isHeld());
+    ProfileStore impatient({}, std::chrono::milliseconds(300));
+    QString error;
+    QVERIFY(!impatient.write(path, u"S", u"k", u"2", CodePage::Western, &error));
+    QVERIFY2(error.contains(path) && error.contains(u"another program"_s), qPrintable(error));
+    QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray("[S]\r\nk=1\r\n"));
+
+    // Let go while the store waits: the write goes through, and no lock file stays behind.
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        held.reset();
+    });
+    ProfileStore patient;
+    const bool written = patient.write(path, u"S", u"k", u"3", CodePage::Western, &error);
+    release.join();
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray("[S]\r\nk=3\r\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"config.ini"_s});
+}
+
+void TestProfileStore::twoProcessesLoseNoWrite()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[S]\r\n");
+    const QString path = folder.filePath(u"config.ini"_s);
+    constexpr int count = 1000;
+
+    QProcess first;
+    QProcess second;
+    startWriter(first, path, u"a"_s, count);
+    startWriter(second, path, u"b"_s, count);
+    for (QProcess* writer : {&first, &second}) {
+        QVERIFY(writer->waitForFinished(120000));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+    }
+
+    QStringList keys = writtenKeys(path);
+    keys.sort();
+    QStringList expected = numberedKeys(u"a"_s, count) + numberedKeys(u"b"_s, count);
+    expected.sort();
+    QCOMPARE(keys, expected);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"config.ini"_s});
+}
+
+void TestProfileStore::killedWriterLeavesOldOrNew()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[S]\r\n");
+    const QString path = folder.filePath(u"config.ini"_s);
+    QStringList written;
+
+    for (int round = 0; round < 6; ++round) {
+        QProcess writer;
+        const QString prefix = u"r%1k"_s.arg(round);
+        startWriter(writer, path, prefix, 100000);
+        QTest::qWait(int(QRandomGenerator::global()->bounded(20, 120)));
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10000));
+
+        // Whole: the keys of this round are a run from the first, each with its value.
+        const QStringList keys = writtenKeys(path);
+        const QStringList ofThisRound = keys.filter(prefix);
+        QCOMPARE(keys, written + numberedKeys(prefix, int(ofThisRound.size())));
+        written = keys;
+
+        // A lock left by the killed writer stops nobody.
+        ProfileStore store({}, std::chrono::milliseconds(1000));
+        QString error;
+        const QString key = u"after"_s + QString::number(round);
+        QVERIFY2(store.write(path, u"S", key, valueOf(key), CodePage::Western, &error),
+                 qPrintable(error));
+        written.append(key);
+        QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+    }
+}
+
 void TestProfileStore::everyReadSeesTheFileOnDisk()
 {
     TemporaryProgramFolder folder;
@@ -433,14 +748,136 @@ void TestProfileStore::everyReadSeesTheFileOnDisk()
     QCOMPARE(holdTime(), u"none"_s);
 }
 
+void TestProfileStore::rereadsAfterCodePageChange_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("Big5 then GBK") << 950 << 936;
+    QTest::newRow("GBK then Big5") << 936 << 950;
+    QTest::newRow("Big5 then 1252") << 950 << 1252;
+    QTest::newRow("1252 then GBK") << 1252 << 936;
+}
+
+// The same bytes name other sections and keys in another code page; a parsed copy of the file
+// must never answer for a code page it was not parsed in.
 void TestProfileStore::rereadsAfterCodePageChange()
 {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    const QByteArray name = "\xa4\xa4";
+    const QByteArray key = "\xa4\xe5";
     TemporaryProgramFolder folder;
-    folder.writeFile(u"config.ini"_s, "[S]\r\nk=\xa4\xa4\r\n");
+    folder.writeFile(u"config.ini"_s, "[" + name + "]\r\n" + key + "=" + name + "\r\n");
     const QString path = folder.filePath(u"config.ini"_s);
     ProfileStore store;
-    QCOMPARE(store.read(path, u"S", u"k", QString(), CodePage::Big5), u"中"_s);
-    QCOMPARE(store.read(path, u"S", u"k", QString(), CodePage::Western), u"¤¤"_s);
+
+    for (const int number : {first, second, first}) {
+        const CodePage page = *ivr::codePageFromNumber(number);
+        const CodePage other = *ivr::codePageFromNumber(number == first ? second : first);
+        const QString section = ivr::decodeText(name, page);
+        const QString keyName = ivr::decodeText(key, page);
+        QCOMPARE(store.read(path, section, keyName, u"d"_s, page), section);
+        QCOMPARE(store.sections(path, page), QStringList{section});
+        QCOMPARE(store.keys(path, section, page), QStringList{keyName});
+        // Names as the other code page reads the bytes are no names here.
+        QCOMPARE(store.read(path, ivr::decodeText(name, other), ivr::decodeText(key, other), u"d"_s,
+                            page),
+                 u"d"_s);
+    }
+}
+
+void TestProfileStore::followsTheRecordedCodePage_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("fallback");
+    QTest::addColumn<int>("expected"); // the code page a file that follows its record is read in
+
+    QTest::newRow("936 under 1252") << QByteArray("CodePage=936") << 1252 << 936;
+    QTest::newRow("936 under 950") << QByteArray("CodePage=936") << 950 << 936;
+    QTest::newRow("950 under 936, name in other case")
+        << QByteArray("codepage = \"950\"") << 936 << 950;
+    QTest::newRow("1252 under 936") << QByteArray("CodePage=1252") << 936 << 1252;
+    QTest::newRow("no record: the fallback") << QByteArray("Other=936") << 950 << 950;
+    QTest::newRow("unknown record: the fallback") << QByteArray("CodePage=65001") << 936 << 936;
+}
+
+void TestProfileStore::followsTheRecordedCodePage()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(int, fallback);
+    QFETCH(int, expected);
+    const CodePage fallbackPage = *ivr::codePageFromNumber(fallback);
+    const CodePage expectedPage = *ivr::codePageFromNumber(expected);
+    const QString text = u"中文"_s;
+    const QByteArray stored = ivr::encodeText(text, expectedPage);
+    const QByteArray bytes = "[FileName]\r\n12=" + stored + "\r\n[Library]\r\n" + record + "\r\n";
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, bytes);
+    const QString path = folder.filePath(u"config.ini"_s);
+    ProfileStore store;
+    const FileCodePage recorded = FileCodePage::recordedOr(fallbackPage);
+
+    // Alternating with a fixed code page, so a copy parsed for one is never used for the other.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(store.codePageOf(path, recorded), expectedPage);
+        QCOMPARE(store.read(path, u"FileName", u"12", QString(), recorded),
+                 ivr::decodeText(stored, expectedPage));
+        QCOMPARE(store.read(path, u"FileName", u"12", QString(), fallbackPage),
+                 ivr::decodeText(stored, fallbackPage));
+        QCOMPARE(store.codePageOf(path, fallbackPage), fallbackPage);
+    }
+    if (expected == 1252)
+        return; // 1252 has no place for the text below
+    QVERIFY(store.write(path, u"FileName", u"13", u"中文"_s, recorded));
+    QCOMPARE(folder.readFile(u"config.ini"_s), "[FileName]\r\n12=" + stored + "\r\n13=" + stored +
+                                                   "\r\n[Library]\r\n" + record + "\r\n");
+}
+
+void TestProfileStore::recordsTheCodePageOfALibraryFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after"); // after [FileName] 12 = value under code page 936
+
+    QTest::newRow("new file")
+        << QByteArray() << u"中文"_s
+        << QByteArray("[Library]\r\nCodePage=936\r\n[FileName]\r\n12=\xd6\xd0\xce\xc4\r\n");
+    QTest::newRow("ASCII file") << QByteArray("[FileName]\n1=a\n") << u"b"_s
+                                << QByteArray("[FileName]\n1=a\n12=b\n[Library]\nCodePage=936\n");
+    // Older bytes of unknown code page: a record would be a guess, so the file stays without.
+    QTest::newRow("file with other bytes") << QByteArray("[FileName]\r\n1=\xd6\xd0\r\n") << u"b"_s
+                                           << QByteArray("[FileName]\r\n1=\xd6\xd0\r\n12=b\r\n");
+    QTest::newRow("record kept") << QByteArray("[Library]\r\nCodePage=1252\r\n") << u"b"_s
+                                 << QByteArray(
+                                        "[Library]\r\nCodePage=1252\r\n[FileName]\r\n12=b\r\n");
+    QTest::newRow("unknown record kept")
+        << QByteArray("[Library]\r\nCodePage=x\r\n") << u"b"_s
+        << QByteArray("[Library]\r\nCodePage=x\r\n[FileName]\r\n12=b\r\n");
+}
+
+void TestProfileStore::recordsTheCodePageOfALibraryFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    TemporaryProgramFolder folder;
+    if (!before.isEmpty())
+        folder.writeFile(u"config.ini"_s, before);
+    const QString path = folder.filePath(u"config.ini"_s);
+    ProfileStore store;
+
+    QVERIFY(store.write(path, u"FileName", u"12", value, FileCodePage::libraryFile(CodePage::Gbk)));
+    QCOMPARE(folder.readFile(u"config.ini"_s), after);
+    // Files that only follow a record, or have a fixed code page, never get one.
+    const QByteArray unchanged = folder.readFile(u"config.ini"_s);
+    QVERIFY(store.write(path, u"FileName", u"12", value, FileCodePage::recordedOr(CodePage::Gbk)));
+    QCOMPARE(folder.readFile(u"config.ini"_s), unchanged);
+    TemporaryProgramFolder fixedFolder;
+    const QString fixedPath = fixedFolder.filePath(u"config.ini"_s);
+    QVERIFY(store.write(fixedPath, u"FileName", u"12", u"b"_s,
+                        FileCodePage::recordedOr(CodePage::Gbk)));
+    QVERIFY(store.write(fixedPath, u"FileName", u"13", u"b"_s, CodePage::Gbk));
+    QCOMPARE(fixedFolder.readFile(u"config.ini"_s), QByteArray("[FileName]\r\n12=b\r\n13=b\r\n"));
 }
 
 void TestProfileStore::listsSectionsAndKeys()
@@ -456,5 +893,14 @@ void TestProfileStore::listsSectionsAndKeys()
     QCOMPARE(store.keys(path, u"none", CodePage::Western), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestProfileStore)
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], writeKeysOption) == 0)
+        return writeKeys(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         QByteArray(argv[4]).toInt());
+    TestProfileStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_profilestore.moc"

@@ -384,7 +384,10 @@ void TestSegmentConfig::saveWritesExactlyTheModelAndThirtySevenKeys()
 
     const QString file = fixture.installation.librarySettingsPath();
     ProfileStore& store = ProfileStore::shared();
-    QCOMPARE(store.sections(file, CodePage::Western), QStringList({u"FileName"_s, u"PbxType"_s}));
+    // Besides the code page that the first save records in a library file without it.
+    QCOMPARE(store.sections(file, CodePage::Western),
+             QStringList({u"FileName"_s, u"Library"_s, u"PbxType"_s}));
+    QCOMPARE(store.keys(file, u"Library", CodePage::Western), QStringList({u"CodePage"_s}));
     QStringList expectedKeys;
     for (int s = 0; s < SegmentCount; ++s)
         expectedKeys << segmentSettingsKey(s);

@@ -1,3 +1,4 @@
+#include "settings/librarycodepage.h"
 #include "settings/settings.h"
 #include "support/programfolder.h"
 
@@ -8,6 +9,13 @@
 using namespace Qt::Literals::StringLiterals;
 using ivr::Settings;
 using ivr::test::TemporaryProgramFolder;
+
+namespace {
+
+// What the first write into a new or plain ASCII library file adds under the English interface.
+const QByteArray westernRecord = "[Library]\r\nCodePage=1252\r\n";
+
+} // namespace
 
 class TestSettings : public QObject
 {
@@ -29,6 +37,9 @@ private slots:
     void keepsLibraryAccessInsideProgramFolder_data();
     void keepsLibraryAccessInsideProgramFolder();
     void storesChineseInLanguageCodePage();
+    void libraryKeepsItsCodePageUnderEveryLanguage_data();
+    void libraryKeepsItsCodePageUnderEveryLanguage();
+    void libraryWithoutRecordKeepsTheLanguageCodePage();
     void installedCopyHoldsDataButNoPrograms();
 };
 
@@ -105,10 +116,10 @@ void TestSettings::addsListValue()
     QFETCH(QString, item);
     QFETCH(QByteArray, after);
     TemporaryProgramFolder folder;
-    folder.writeFile(u"Lib/config.ini"_s, before);
+    folder.writeFile(u"Lib/config.ini"_s, westernRecord + before);
     const ivr::Installation installation = folder.installation(u"Lib"_s);
     Settings(installation).AddListValue(u"13"_s, item);
-    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), after);
+    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), westernRecord + after);
 }
 
 void TestSettings::removesListValue_data()
@@ -141,10 +152,10 @@ void TestSettings::removesListValue()
     QFETCH(QString, item);
     QFETCH(QByteArray, after);
     TemporaryProgramFolder folder;
-    folder.writeFile(u"Lib/config.ini"_s, before);
+    folder.writeFile(u"Lib/config.ini"_s, westernRecord + before);
     const ivr::Installation installation = folder.installation(u"Lib"_s);
     Settings(installation).RemoveListValue(u"1"_s, item);
-    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), after);
+    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), westernRecord + after);
 }
 
 void TestSettings::writesEachSection_data()
@@ -194,8 +205,8 @@ void TestSettings::writesEachSection()
     default:
         settings.WriteFilePath(operation, value);
     }
-    const QByteArray expected =
-        "[" + section.toLatin1() + "]\r\n" + key.toLatin1() + "=" + value.toLatin1() + "\r\n";
+    const QByteArray expected = westernRecord + "[" + section.toLatin1() + "]\r\n" +
+                                key.toLatin1() + "=" + value.toLatin1() + "\r\n";
     QCOMPARE(folder.readFile(u"Lib/config.ini"_s), expected);
     QCOMPARE(settings.ReadLibraryValue(section, key, QString()), value);
 }
@@ -223,7 +234,7 @@ void TestSettings::followsCurrentLibrary()
     QCOMPARE(settings.ReadLibraryValue(u"SYS"_s, u"HoldTime"_s, QString()), u"2"_s);
     settings.WriteSysValue(u"HoldTime"_s, u"3"_s);
     QCOMPARE(folder.readFile(u"A/config.ini"_s), QByteArray("[SYS]\r\nHoldTime=1\r\n"));
-    QCOMPARE(folder.readFile(u"B/config.ini"_s), QByteArray("[SYS]\r\nHoldTime=3\r\n"));
+    QCOMPARE(folder.readFile(u"B/config.ini"_s), "[SYS]\r\nHoldTime=3\r\n" + westernRecord);
 }
 
 void TestSettings::keepsLibraryAccessInsideProgramFolder_data()
@@ -262,8 +273,66 @@ void TestSettings::storesChineseInLanguageCodePage()
     const Settings settings(installation);
     settings.WriteFileNameValue(u"12"_s, u"中文.mp3"_s);
     QCOMPARE(folder.readFile(u"Lib/config.ini"_s),
-             QByteArray("[FileName]\r\n12=\xd6\xd0\xce\xc4.mp3\r\n"));
+             QByteArray("[Library]\r\nCodePage=936\r\n[FileName]\r\n12=\xd6\xd0\xce\xc4.mp3\r\n"));
     QCOMPARE(settings.ReadLibraryValue(u"FileName"_s, u"12"_s, QString()), u"中文.mp3"_s);
+}
+
+void TestSettings::libraryKeepsItsCodePageUnderEveryLanguage_data()
+{
+    QTest::addColumn<int>("languageIndex");
+    QTest::newRow("Simplified Chinese") << 1;
+    QTest::newRow("English") << 0;
+    QTest::newRow("Traditional Chinese") << 2;
+}
+
+// A library written from the Simplified Chinese interface, opened from another.
+void TestSettings::libraryKeepsItsCodePageUnderEveryLanguage()
+{
+    QFETCH(int, languageIndex);
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"Lib/config.ini"_s, "[PbxType]\r\njx=0\r\n[FileName]\r\n1=\r\n");
+    const QString prompt = u"欢迎词.mp3"_s;
+    const QByteArray promptBytes = "\xbb\xb6\xd3\xad\xb4\xca.mp3";
+    {
+        const ivr::Installation chinese = folder.installation(u"Lib"_s, 1);
+        Settings(chinese).WriteFileNameValue(u"12"_s, prompt);
+    }
+    const QByteArray written = "[PbxType]\r\njx=0\r\n[FileName]\r\n1=\r\n12=" + promptBytes +
+                               "\r\n[Library]\r\nCodePage=936\r\n";
+    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), written);
+
+    const ivr::Installation installation = folder.installation(u"Lib"_s, languageIndex);
+    const Settings settings(installation);
+    QCOMPARE(ivr::libraryFileCodePage(installation.librarySettingsPath(), installation.codePage()),
+             ivr::CodePage::Gbk);
+    QCOMPARE(settings.ReadLibraryValue(u"FileName"_s, u"12"_s, QString()), prompt);
+
+    // Saving changes the entries written and no other byte, in the library's own code page.
+    settings.WriteSysValue(u"HoldTime"_s, u"12"_s);
+    settings.WriteFileNameValue(u"1"_s, u"中文.mp3"_s);
+    settings.WriteFileNameValue(u"12"_s, prompt);
+    QCOMPARE(folder.readFile(u"Lib/config.ini"_s),
+             "[PbxType]\r\njx=0\r\n[FileName]\r\n1=\xd6\xd0\xce\xc4.mp3\r\n12=" + promptBytes +
+                 "\r\n[Library]\r\nCodePage=936\r\n[SYS]\r\nHoldTime=12\r\n");
+    QCOMPARE(settings.ReadLibraryValue(u"FileName"_s, u"1"_s, QString()), u"中文.mp3"_s);
+}
+
+// A library from before the record reads as it always did and is not given a guessed one.
+void TestSettings::libraryWithoutRecordKeepsTheLanguageCodePage()
+{
+    TemporaryProgramFolder folder;
+    const QByteArray before = "[FileName]\r\n12=\xbb\xb6\xd3\xad.mp3\r\n";
+    folder.writeFile(u"Lib/config.ini"_s, before);
+    const ivr::Installation chinese = folder.installation(u"Lib"_s, 1);
+    const ivr::Installation english = folder.installation(u"Lib"_s, 0);
+
+    QCOMPARE(Settings(chinese).ReadLibraryValue(u"FileName"_s, u"12"_s, QString()), u"欢迎.mp3"_s);
+    QCOMPARE(Settings(english).ReadLibraryValue(u"FileName"_s, u"12"_s, QString()),
+             u"»¶Ó\u00ad.mp3"_s);
+    QCOMPARE(ivr::libraryFileCodePage(english.librarySettingsPath(), english.codePage()),
+             ivr::CodePage::Western);
+    Settings(english).WriteSysValue(u"HoldTime"_s, u"12"_s);
+    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), before + "[SYS]\r\nHoldTime=12\r\n");
 }
 
 void TestSettings::installedCopyHoldsDataButNoPrograms()

@@ -239,7 +239,8 @@ void TestSystemSettings::storesPageInOrder()
     QCOMPARE(fixture.settingsBytes(), QByteArray("[SYS]\r\nextMaxNum=99\r\noperErrCnt=2\r\n"
                                                  "RingDealMode=1\r\nFollowMe=3\r\nCuiGua=-1\r\n"
                                                  "WaitDialTime=8\r\nHoldTime=8\r\n"
-                                                 "NoAnsTime=12abc\r\n"));
+                                                 "NoAnsTime=12abc\r\n"
+                                                 "[Library]\r\nCodePage=1252\r\n"));
 }
 
 void TestSystemSettings::timingsOutsideTheRange_data()

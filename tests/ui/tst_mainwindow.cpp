@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(m_dialogs->shown().first().text, u"frmDialog"_s);
         QCOMPARE(m_dialogs->shown().first().title, u"New library"_s);
         QCOMPARE(m_folder->readFile(u"Sales/config.ini"_s),
-                 QByteArray("[PbxType]\r\njx=1\r\n[SYS]\r\nx=1\r\n"));
+                 QByteArray("[PbxType]\r\njx=1\r\n[SYS]\r\nx=1\r\n[Library]\r\nCodePage=1252\r\n"));
         QVERIFY(QFileInfo(m_folder->filePath(u"Sales/src"_s)).isDir());
         QVERIFY(QFileInfo(m_folder->filePath(u"Sales/RAZUDUZU"_s)).isDir());
         QCOMPARE(catalogueRows(), u"A:1|B:0|C:2|Sales:0"_s);
