@@ -62,6 +62,26 @@ bool isLibraryFolder(const QString& programFolder, const QString& name)
            QFileInfo(programFolder).canonicalFilePath();
 }
 
+QString libraryRefusal(const QString& programFolder, const QString& name)
+{
+    if (!isValidLibraryName(name)) {
+        return u"The catalogue lists the voice library \"%1\", which is not a valid library name; "
+               u"it is not opened."_s.arg(name);
+    }
+    const QFileInfo folder(childPath(programFolder, name));
+    if (!folder.exists() && !folder.isSymLink())
+        return QString();
+    const QString resolved = folder.canonicalFilePath();
+    if (resolved.isEmpty() ||
+        QFileInfo(resolved).path() != QFileInfo(programFolder).canonicalFilePath()) {
+        return u"The folder of the voice library \"%1\" leads out of the program folder%2; the "
+               u"library is not opened."_s.arg(name, resolved.isEmpty()
+                                                         ? u" to a place that does not exist"_s
+                                                         : u" to \"%1\""_s.arg(resolved));
+    }
+    return QString();
+}
+
 bool existsInProgramFolder(const QString& programFolder, const QString& name)
 {
     const QFileInfo entry(childPath(programFolder, name));

@@ -14,6 +14,12 @@ namespace ivr {
 // name, a folder (not a link) directly inside the program folder.
 bool isLibraryFolder(const QString& programFolder, const QString& name);
 
+// Why a library the catalogue lists must not be opened, or "" when it may: a name that is no
+// valid library name, or a folder that resolves (links followed) to anywhere but directly inside
+// the program folder. Every folder of a library is derived from its name, so such a library
+// would have the editors and Make read, write and replace folders the program does not own.
+QString libraryRefusal(const QString& programFolder, const QString& name);
+
 // Whether a file or folder (or a link, even a broken one) of that name is in the program folder.
 bool existsInProgramFolder(const QString& programFolder, const QString& name);
 

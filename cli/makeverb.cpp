@@ -2,9 +2,11 @@
 
 #include "catalogue/catalogue.h"
 #include "cli/planlibrary.h"
+#include "settings/error.h"
 #include "settings/settings.h"
 #include "voiceset/menumake.h"
 #include "voiceset/openedlibraryplan.h"
+#include "voiceset/outputfolderguard.h"
 #include "voiceset/segmentmake.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,13 +17,23 @@ namespace {
 
 int runMake(Context& context, const QStringList& arguments)
 {
-    const int libraryType = chooseLibrary(context, arguments);
+    QStringList rest = arguments;
+    const bool force = rest.removeAll(u"--force"_s) > 0;
+    const int libraryType = chooseLibrary(context, rest);
     const Settings settings(context.installation);
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
+    if (const QString problem = plan.firstProblem(); !problem.isEmpty())
+        throw Error(problem);
+    if (!plan.foreignFiles.isEmpty() && !force) {
+        throw Error(foreignFilesProblem(plan.outputFolder, plan.foreignFiles) +
+                    u" Give --force to delete them with the old set."_s);
+    }
+    const qint32 sizeTotal =
+        writeVoiceSet(plan, {}, force ? ForeignFiles::Delete : ForeignFiles::Refuse);
     if (libraryType == LibraryType::MultiSegment)
-        context.out << segmentMakeSummary(context.installation, SegmentMake(plan)) << '\n';
+        context.out << segmentMakeSummary(context.installation, sizeTotal) << '\n';
     else
-        context.out << menuMakeSummary(context.installation, writeVoiceSet(plan)) << '\n';
+        context.out << menuMakeSummary(context.installation, sizeTotal) << '\n';
     return 0;
 }
 
@@ -29,10 +41,13 @@ int runMake(Context& context, const QStringList& arguments)
 
 Verb makeVerb()
 {
-    return {u"make"_s, u"make [--library NAME]"_s,
+    return {u"make"_s, u"make [--force] [--library NAME]"_s,
             u"Writes the voice file set of the library as its editor would right after opening\n"
-            u"it: empties the output folder and fills it. Prints the summary; on an error,\n"
-            u"prints it and exits with 1, leaving what was written."_s,
+            u"it, and puts it in place of the output folder as a whole: killed at any moment, the\n"
+            u"folder holds the old set or the new one. Refuses an output folder that holds files\n"
+            u"Make did not write, naming them, unless --force is given; then they are deleted\n"
+            u"with the old set. Prints the summary; on an error prints it and exits with 1,\n"
+            u"leaving the output folder as it was."_s,
             &runMake};
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/librarychoice.h"
+#include "catalogue/libraryfolders.h"
 #include "settings/error.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,6 +44,9 @@ int chooseLibrary(Context& context, const QStringList& arguments)
         throw Error(u"The library \"%1\" is not in the catalogue %2."_s.arg(
             name, installation.cataloguePath()));
     }
+    if (const QString refusal = libraryRefusal(installation.programFolder, name);
+        !refusal.isEmpty())
+        throw Error(refusal);
     installation.currentLibrary = name;
     installation.defaultLibrary = defaultLibraryOf(catalogue.ListLibraries());
     return *type;

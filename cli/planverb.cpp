@@ -4,6 +4,7 @@
 #include "settings/error.h"
 #include "settings/settings.h"
 #include "voiceset/openedlibraryplan.h"
+#include "voiceset/outputfolderguard.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,6 +19,8 @@ int runPlan(Context& context, const QStringList& arguments)
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     if (!plan.outputFolderProblem.isEmpty())
         throw Error(plan.outputFolderProblem);
+    if (!plan.foreignFiles.isEmpty())
+        throw Error(foreignFilesProblem(plan.outputFolder, plan.foreignFiles));
     for (const VoiceSetEntry& entry : plan.entries) {
         if (!entry.problem.isEmpty())
             throw Error(entry.problem);

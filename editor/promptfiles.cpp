@@ -1,5 +1,6 @@
 #include "editor/promptfiles.h"
 
+#include "files/plainfilename.h"
 #include "settings/error.h"
 #include "settings/language.h"
 
@@ -16,12 +17,6 @@ namespace ivr {
 namespace {
 
 const QString mp3Extension = u".mp3"_s;
-
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s &&
-           name != u".."_s;
-}
 
 QString pathInFolder(const QString& folder, const QString& name)
 {

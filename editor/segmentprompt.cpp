@@ -1,6 +1,7 @@
 #include "editor/segmentprompt.h"
 
 #include "editor/promptfiles.h"
+#include "files/plainfilename.h"
 #include "settings/error.h"
 
 #include <QDir>
@@ -11,12 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace ivr {
 
 namespace {
-
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s &&
-           name != u".."_s;
-}
 
 bool isSameFile(const QString& first, const QString& second)
 {

@@ -1,5 +1,6 @@
 #include "editor/systemsettings.h"
 
+#include "catalogue/libraryname.h"
 #include "editor/operationlists.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
@@ -60,13 +61,18 @@ QStringList systemNumberOptions()
     return numbers;
 }
 
+// Only a valid library name gives default folders: "../x" would put them anywhere.
 QString defaultSourceFolder(const Installation& installation)
 {
+    if (!isValidLibraryName(installation.currentLibrary))
+        return QString();
     return installation.libraryFolder(installation.currentLibrary) + u"/src"_s;
 }
 
 QString defaultOutputFolder(const Installation& installation)
 {
+    if (!isValidLibraryName(installation.currentLibrary))
+        return QString();
     return installation.libraryFolder(installation.currentLibrary) + u"/RAZUDUZU"_s;
 }
 

@@ -35,7 +35,8 @@ SystemSettingsState LoadSystemSettings(const Settings& settings);
 // The entries of the two number lists (wrong operations, wait-for-dial time): "1" to "9".
 QStringList systemNumberOptions();
 
-// The folders the editor falls back to when the stored ones do not exist.
+// The folders the editor falls back to when the stored ones do not exist; "" for a library name
+// that is not valid.
 QString defaultSourceFolder(const Installation& installation);
 QString defaultOutputFolder(const Installation& installation);
 

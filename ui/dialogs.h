@@ -24,6 +24,8 @@ public:
 
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
+    // A question box with Yes and No, No being the default and the answer to Escape; true for Yes.
+    virtual bool question(QWidget* parent, const QString& text, const QString& title) = 0;
     // An input box; nothing when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& prompt,
                                              const QString& title, const QString& defaultText) = 0;

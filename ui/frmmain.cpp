@@ -6,7 +6,7 @@
 #include "settings/language.h"
 #include "ui/dialogs.h"
 #include "ui/localizeform.h"
-#include "ui/menumakerunner.h"
+#include "ui/makerunner.h"
 #include "ui/nodepane.h"
 #include "ui/previewwindow.h"
 

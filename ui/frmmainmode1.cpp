@@ -5,6 +5,7 @@
 #include "settings/language.h"
 #include "ui/dialogs.h"
 #include "ui/localizeform.h"
+#include "ui/makerunner.h"
 #include "ui/previewwindow.h"
 #include "ui/promptcopyoffer.h"
 #include "ui/promptplayer.h"
@@ -58,15 +59,6 @@ constexpr int KeyRowTops[KeysPerSection] = {315,  750,  1185, 1620, 2055,
                                             2490, 2925, 3375, 3810, 4245};
 constexpr int SectionLefts[SectionCount] = {100, 4350, 8600};
 constexpr int RowHeight = 330;
-
-// Restores the normal mouse pointer however Make ends.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -363,17 +355,9 @@ void FrmMainMode1::save()
 
 void FrmMainMode1::make()
 {
-    QString text;
-    Dialogs::Icon icon = Dialogs::Icon::Information;
-    try {
-        const BusyCursor busy;
-        text =
-            segmentMakeSummary(m_installation, SegmentMake(SegmentPlan(m_installation, m_config)));
-    } catch (const Error& error) {
-        text = error.description();
-        icon = Dialogs::Icon::Critical;
-    }
-    Dialogs::current().message(this, text, caption(), icon);
+    const auto summary = [this](qint32 bytes) { return segmentMakeSummary(m_installation, bytes); };
+    runMake(this, m_installation, SegmentPlan(m_installation, m_config),
+            {caption(), caption(), summary});
 }
 
 void FrmMainMode1::QueryUnload()

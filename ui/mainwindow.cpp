@@ -164,6 +164,13 @@ bool MainWindow::switchTo(const QString& name)
 
 void MainWindow::openEditor(int libraryType)
 {
+    // No editor and no Make for a library whose folders would lie outside the program folder.
+    const QString refusal =
+        libraryRefusal(m_installation.programFolder, m_installation.currentLibrary);
+    if (!refusal.isEmpty()) {
+        showCritical(text(u"1106") + u"\n\n"_s + refusal, windowTitle());
+        return;
+    }
     m_editor = m_editorFactory(libraryType, m_installation, this, m_editorHost);
     m_editorHostLayout->addWidget(m_editor);
     m_editor->show();

@@ -1,5 +1,6 @@
 #include "voiceset/menuplan.h"
 
+#include "files/plainfilename.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "voiceset/extensionfilenames.h"
@@ -119,7 +120,7 @@ private:
 
         VoiceSetEntry entry;
         if (!prompt.isEmpty())
-            entry = copyEntry(Kind::Menu, fileName, m_sourceFolder + u'/' + prompt);
+            entry = promptEntry(Kind::Menu, fileName, prompt);
         else if (rootClass == 1 || rootClass == 2)
             entry = copyEntry(Kind::Menu, fileName, m_toneFolder + u'/' + key + mp3);
         else if (!isRoot || code.startsWith(u'E') || code.startsWith(u'F'))
@@ -151,7 +152,19 @@ private:
             NoDialCode(readChoices(m_settings, noDialSection, key), operLookup(m_settings)) + mp3;
         const QString prompt = m_settings.ReadLibraryValue(noDialSection, key, QString());
         return prompt.isEmpty() ? emptyEntry(Kind::NoDial, fileName)
-                                : copyEntry(Kind::NoDial, fileName, m_sourceFolder + u'/' + prompt);
+                                : promptEntry(Kind::NoDial, fileName, prompt);
+    }
+
+    // A prompt name from the settings file is joined to the source folder only when it names a
+    // file directly inside it; a hand-edited "../x" would copy any file into the set.
+    VoiceSetEntry promptEntry(Kind kind, const QString& fileName, const QString& prompt) const
+    {
+        if (isPlainFileName(prompt))
+            return copyEntry(kind, fileName, m_sourceFolder + u'/' + prompt);
+        return refusedCopyEntry(
+            kind, fileName,
+            u"The prompt \"%1\" is not a file name in the source folder \"%2\"."_s.arg(
+                prompt, m_sourceFolder));
     }
 
     const Settings& m_settings;
@@ -213,8 +226,9 @@ VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& input
     VoiceSetPlan plan;
     plan.outputFolder = inputs.shown.outputFolder.trimmed();
     plan.outputFolderProblem =
-        outputFolderRefusal(plan.outputFolder, {settings.installation().programFolder,
-                                                inputs.shown.sourceFolder, planner.toneFolder()});
+        outputFolderRefusal(plan.outputFolder, settings.installation(), inputs.shown.sourceFolder);
+    if (plan.outputFolderProblem.isEmpty())
+        plan.foreignFiles = foreignFiles(plan.outputFolder);
 
     plan.entries.append(toneEntry(planner.toneFolder()));
     for (const QString& key : inputs.nodeKeys)

@@ -1,22 +1,33 @@
 #pragma once
 
+#include "settings/installation.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace ivr {
 
-// The folders that emptying an output folder must never reach.
-struct ProtectedFolders
-{
-    QString programFolder;
-    QString sourceFolder;
-    QString toneFolder;
-};
+// Make replaces its output folder whole, and the path comes from a text box or a settings file.
+// This is why a folder must never be replaced, or "" when it may: empty text, a relative path, a
+// filesystem root, the home folder, a link, an existing file, a folder that holds subfolders (a
+// voice file set is flat), a folder whose parent is missing; the program folder, the source
+// folder shown (sourceFolder), the multi-segment prompt folder, the tone folder, any library's
+// folder and source folder, or one that contains any of them; anything inside the config folder
+// or inside another library's folder; and a folder inside the program folder that a link leads
+// out of it. The current library is installation.currentLibrary.
+QString outputFolderRefusal(const QString& outputFolder, const Installation& installation,
+                            const QString& sourceFolder);
 
-// Make deletes its output folder with everything in it, and the path comes from a text box or the
-// settings file. This is why a folder must not be used, or "" when it may: empty text, a relative
-// path, a filesystem root, the home folder, a protected folder or one that contains any of them, a
-// link, an existing file, a folder that holds subfolders (a voice file set is flat), or a folder
-// that cannot be created because its parent is missing.
-QString outputFolderRefusal(const QString& outputFolder, const ProtectedFolders& protectedFolders);
+// What an existing output folder holds that Make did not write: every entry whose name is no
+// voice file set name, and every entry that is not a plain file. Sorted by name; empty for a
+// missing or empty folder or one that holds a voice file set only.
+QStringList foreignFiles(const QString& outputFolder);
+
+// Why Make does not replace a folder that holds foreign files: the first few and their count.
+QString foreignFilesProblem(const QString& outputFolder, const QStringList& files);
+// What a window asks before Make deletes them, in the user's language: the folder, the first few
+// and their count.
+QString foreignFilesQuestion(const Installation& installation, const QString& outputFolder,
+                             const QStringList& files);
 
 } // namespace ivr

@@ -4,6 +4,7 @@
 #include "editor/otherparameters.h"
 #include "settings/language.h"
 #include "voiceset/audioduration.h"
+#include "voiceset/outputfolderguard.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -158,6 +159,15 @@ QString segmentTitle(const Installation& installation, int s)
     return LoadText(installation, u"frmMainMode1", QString::number(1001 + s));
 }
 
+// Foreign files are marked where a refused output folder is: Make replaces the folder only when
+// it is told to delete them.
+QString outputFolderProblemOf(const VoiceSetPlan& plan)
+{
+    if (!plan.outputFolderProblem.isEmpty() || plan.foreignFiles.isEmpty())
+        return plan.outputFolderProblem;
+    return foreignFilesProblem(plan.outputFolder, plan.foreignFiles);
+}
+
 } // namespace
 
 bool PlanReport::hasProblems() const
@@ -170,8 +180,8 @@ bool PlanReport::hasProblems() const
 QStringList planProblems(const VoiceSetPlan& plan)
 {
     QStringList problems;
-    if (!plan.outputFolderProblem.isEmpty())
-        problems << plan.outputFolderProblem;
+    if (const QString folderProblem = outputFolderProblemOf(plan); !folderProblem.isEmpty())
+        problems << folderProblem;
     for (const VoiceSetEntry& entry : plan.entries) {
         if (!entry.problem.isEmpty())
             problems << entry.problem;
@@ -185,7 +195,7 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
     const Installation& installation = settings.installation();
     const SeriesLimits limits = librarySeriesLimits(settings);
     const QStringList otherParameters = LoadOtherParameters(settings);
-    PlanReport report{plan.outputFolder, plan.outputFolderProblem, {}};
+    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}};
     for (qsizetype i = 0; i < plan.entries.size(); ++i) {
         const VoiceSetEntry& entry = plan.entries.at(i);
         PlanReportRow row = baseRow(installation, entry);
@@ -225,7 +235,7 @@ PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& co
                                const VoiceSetPlan& plan)
 {
     const Installation& installation = settings.installation();
-    PlanReport report{plan.outputFolder, plan.outputFolderProblem, {}};
+    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}};
     for (const VoiceSetEntry& entry : plan.entries) {
         PlanReportRow row = baseRow(installation, entry);
         if (entry.kind == Kind::Segment) {

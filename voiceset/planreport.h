@@ -33,8 +33,9 @@ struct PlanReport
     bool hasProblems() const;
 };
 
-// What stops Make, in the order Make would meet it: the refused output folder first, then every
-// file that cannot be written. Empty when Make would run to the end.
+// What stops Make, in the order Make would meet it: the refused output folder or the foreign
+// files it holds first, then every file that cannot be written. Empty when Make would run to the
+// end.
 QStringList planProblems(const VoiceSetPlan& plan);
 
 // Reports on a plan without changing it. The menu report takes the tree the plan was built from

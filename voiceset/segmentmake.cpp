@@ -1,16 +1,10 @@
 #include "voiceset/segmentmake.h"
 
 #include "settings/language.h"
-#include "voiceset/voicesetwriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
-
-qint64 SegmentMake(const VoiceSetPlan& plan)
-{
-    return writeVoiceSet(plan);
-}
 
 QString megabytesText(qint64 bytes)
 {

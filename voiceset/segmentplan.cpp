@@ -1,6 +1,7 @@
 #include "voiceset/segmentplan.h"
 
 #include "editor/segmentprompt.h"
+#include "files/plainfilename.h"
 #include "settings/conversions.h"
 #include "settings/language.h"
 #include "voiceset/outputfolderguard.h"
@@ -46,11 +47,6 @@ QString keyCaption(const Installation& installation, int k)
         .arg(segmentCaption(installation, k / KeysPerSection));
 }
 
-bool isPlainFileName(const QString& name)
-{
-    return !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s && name != u".."_s;
-}
-
 void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
                        const SegmentConfig& config, int s)
 {
@@ -64,12 +60,10 @@ void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
     const QString folder = installation.ogmSourceFolder();
     for (const QString& fileName : segmentFileNames()[s]) {
         if (!isPlainFileName(name)) {
-            VoiceSetEntry entry = emptyEntry(VoiceSetEntry::Kind::Segment, fileName);
-            entry.content = VoiceSetEntry::Content::Copy;
-            entry.problem =
+            plan.entries << refusedCopyEntry(
+                VoiceSetEntry::Kind::Segment, fileName,
                 u"The prompt \"%1\" of %2 is not a file name in the folder \"%3\"."_s.arg(
-                    name, segmentCaption(installation, s), folder);
-            plan.entries << entry;
+                    name, segmentCaption(installation, s), folder));
             continue;
         }
         const QString found = findOgmPrompt(folder, name);
@@ -133,9 +127,10 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
 {
     VoiceSetPlan plan;
     plan.outputFolder = installation.ogmOutputFolder();
-    plan.outputFolderProblem = outputFolderRefusal(
-        plan.outputFolder,
-        {installation.programFolder, installation.ogmSourceFolder(), installation.toneFolder()});
+    plan.outputFolderProblem =
+        outputFolderRefusal(plan.outputFolder, installation, installation.ogmSourceFolder());
+    if (plan.outputFolderProblem.isEmpty())
+        plan.foreignFiles = foreignFiles(plan.outputFolder);
     plan.entries << toneEntry(installation.toneFolder());
     for (int s = 0; s < SegmentCount; ++s)
         addSegmentEntries(plan, installation, config, s);

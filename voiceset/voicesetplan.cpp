@@ -1,5 +1,7 @@
 #include "voiceset/voicesetplan.h"
 
+#include "files/plainfilename.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -38,9 +40,15 @@ VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
     entry.content = VoiceSetEntry::Content::Copy;
     entry.sourcePath = sourcePath;
     entry.problem = fileNameProblem(fileName);
-    if (entry.problem.isEmpty() && !QFileInfo(sourcePath).isFile())
+    if (!entry.problem.isEmpty())
+        return entry;
+    const QFileInfo source(sourcePath);
+    if (!source.isFile())
         entry.problem =
             u"The file \"%1\" to be copied as %2 does not exist."_s.arg(sourcePath, fileName);
+    else if (!source.isReadable())
+        entry.problem =
+            u"The file \"%1\" to be copied as %2 cannot be read."_s.arg(sourcePath, fileName);
     return entry;
 }
 
@@ -53,10 +61,20 @@ VoiceSetEntry emptyEntry(VoiceSetEntry::Kind kind, const QString& fileName)
     return entry;
 }
 
+VoiceSetEntry refusedCopyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
+                               const QString& problem)
+{
+    VoiceSetEntry entry;
+    entry.kind = kind;
+    entry.fileName = fileName;
+    entry.content = VoiceSetEntry::Content::Copy;
+    entry.problem = problem;
+    return entry;
+}
+
 QString fileNameProblem(const QString& fileName)
 {
-    if (fileName.contains(u'/') || fileName.contains(u'\\') || fileName == u"."_s ||
-        fileName == u".."_s) {
+    if (!isPlainFileName(fileName)) {
         return u"The file name \"%1\" would not lie directly in the output folder."_s.arg(fileName);
     }
     return QString();

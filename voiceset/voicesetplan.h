@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ivr {
 
@@ -41,10 +42,13 @@ struct VoiceSetEntry
 struct VoiceSetPlan
 {
     QString outputFolder;        // leading and trailing blanks removed
-    QString outputFolderProblem; // why Make must not empty this folder; "" when it may
+    QString outputFolderProblem; // why Make must never replace this folder; "" when it may
+    // What the output folder holds that Make did not write: Make deletes it only when told to.
+    QStringList foreignFiles;
     QList<VoiceSetEntry> entries;
 
-    // The first description that would end Make, or "" when Make can run to the end.
+    // The first description that would end Make whatever it is told about foreign files, or ""
+    // when Make can run to the end.
     QString firstProblem() const;
     qsizetype copyCount() const;
 };
@@ -52,10 +56,13 @@ struct VoiceSetPlan
 // The tone file every voice file set starts with, or its problem when the file is missing.
 VoiceSetEntry toneEntry(const QString& toneFolder);
 
-// A copy entry whose source is checked now; a missing source is its problem.
+// A copy entry whose source is checked now; a missing or unreadable source is its problem.
 VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
                         const QString& sourcePath);
 VoiceSetEntry emptyEntry(VoiceSetEntry::Kind kind, const QString& fileName);
+// A copy entry that cannot be made, for the reason given; its source is never looked at.
+VoiceSetEntry refusedCopyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
+                               const QString& problem);
 
 // A file name that would land outside the output folder is refused: "" when the name is safe.
 QString fileNameProblem(const QString& fileName);

@@ -1,6 +1,8 @@
 #include "voiceset/voicesetwriter.h"
 
+#include "files/stagedfolder.h"
 #include "settings/error.h"
+#include "voiceset/outputfolderguard.h"
 
 #include <QFile>
 #include <filesystem>
@@ -21,28 +23,6 @@ std::filesystem::path nativePath(const QString& path)
 QString describe(const std::error_code& error)
 {
     return QString::fromLocal8Bit(error.message());
-}
-
-void replaceOutputFolder(const QString& folder)
-{
-    const std::filesystem::path path = nativePath(folder);
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (std::filesystem::exists(status)) {
-        if (!std::filesystem::is_directory(status))
-            throw Error(
-                u"The output folder \"%1\" is not a folder and was not deleted."_s.arg(folder));
-        std::filesystem::remove_all(path, error);
-        if (error) {
-            throw Error(u"The output folder \"%1\" could not be deleted completely: %2"_s.arg(
-                folder, describe(error)));
-        }
-    }
-    std::filesystem::create_directory(path, error);
-    if (error) {
-        throw Error(
-            u"The output folder \"%1\" could not be created: %2"_s.arg(folder, describe(error)));
-    }
 }
 
 void copyFile(const QString& source, const QString& destination)
@@ -74,8 +54,6 @@ void createEmptyFile(const QString& path)
 // What the entry adds to the size total; the tone file counts with its source's size.
 qint64 writeEntry(const VoiceSetEntry& entry, const QString& destination)
 {
-    if (!entry.problem.isEmpty())
-        throw Error(entry.problem);
     if (!entry.isCopy()) {
         createEmptyFile(destination);
         return 0;
@@ -84,13 +62,30 @@ qint64 writeEntry(const VoiceSetEntry& entry, const QString& destination)
     return sizeOf(entry.kind == VoiceSetEntry::Kind::Tone ? entry.sourcePath : destination);
 }
 
+// The output folder is looked at again once the run holds it: files may have come since the
+// plan was made, or since the user was asked about the ones it found.
+void requireNoUnansweredFiles(const VoiceSetPlan& plan, ForeignFiles answer)
+{
+    QStringList unanswered = foreignFiles(plan.outputFolder);
+    if (answer == ForeignFiles::Delete) {
+        unanswered.removeIf(
+            [&plan](const QString& name) { return plan.foreignFiles.contains(name); });
+    }
+    if (!unanswered.isEmpty())
+        throw Error(foreignFilesProblem(plan.outputFolder, unanswered));
+}
+
 } // namespace
 
-qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress)
+qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress,
+                     ForeignFiles foreignFileAnswer)
 {
-    if (!plan.outputFolderProblem.isEmpty())
-        throw Error(plan.outputFolderProblem);
-    replaceOutputFolder(plan.outputFolder);
+    if (const QString problem = plan.firstProblem(); !problem.isEmpty())
+        throw Error(problem);
+    StagedFolder staging(plan.outputFolder);
+    if (!staging.open())
+        throw Error(staging.errorString());
+    requireNoUnansweredFiles(plan, foreignFileAnswer);
 
     qint32 sizeTotal = 0;
     const qsizetype count = plan.entries.size();
@@ -99,8 +94,10 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress)
         if (progress)
             progress(index, count, entry);
         sizeTotal =
-            addToSizeTotal(sizeTotal, writeEntry(entry, plan.outputFolder + u'/' + entry.fileName));
+            addToSizeTotal(sizeTotal, writeEntry(entry, staging.path() + u'/' + entry.fileName));
     }
+    if (!staging.commit())
+        throw Error(staging.errorString());
     return sizeTotal;
 }
 

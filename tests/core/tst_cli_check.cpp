@@ -103,8 +103,9 @@ void TestCliCheck::everyProblemOneALine()
     const Settings settings(installation);
     breakLibrary(home, settings, breakage);
     // Something an earlier Make left behind: check must not touch it.
-    home.writeFile(
-        library == u"Default"_s ? u"Default/RAZUDUZU/old.mp3"_s : u"ogm/RAZUDUZU/old.mp3"_s, "old");
+    home.writeFile(library == u"Default"_s ? u"Default/RAZUDUZU/9A%%%E%%.mp3"_s
+                                           : u"ogm/RAZUDUZU/9A%%%E%%.mp3"_s,
+                   "old");
 
     const CliResult result = runCli(home, {u"check"_s, u"--library"_s, library});
     QCOMPARE(result.exitCode, 1);
@@ -118,8 +119,9 @@ void TestCliCheck::everyProblemOneALine()
     ProfileStore::shared().clear();
     const int type = library == u"Default"_s ? LibraryType::Default : LibraryType::MultiSegment;
     QCOMPARE(printed, planProblems(openedLibraryPlan(settings, type)));
-    QVERIFY(QFileInfo::exists(home.filePath(library == u"Default"_s ? u"Default/RAZUDUZU/old.mp3"_s
-                                                                    : u"ogm/RAZUDUZU/old.mp3"_s)));
+    QVERIFY(
+        QFileInfo::exists(home.filePath(library == u"Default"_s ? u"Default/RAZUDUZU/9A%%%E%%.mp3"_s
+                                                                : u"ogm/RAZUDUZU/9A%%%E%%.mp3"_s)));
 }
 
 void TestCliCheck::unknownLibrary()

@@ -7,9 +7,11 @@
 #include "settings/settings.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
+#include "support/treedigest.h"
 #include "voiceset/menumake.h"
 #include "voiceset/openedlibraryplan.h"
 #include "voiceset/segmentmake.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,7 @@ using ivr::test::CliResult;
 using ivr::test::ProgramData;
 using ivr::test::runCliAt;
 using ivr::test::TemporaryProgramFolder;
+using ivr::test::treeDigest;
 
 namespace {
 
@@ -90,15 +93,15 @@ private slots:
 
         // A file of an earlier run: plan leaves it, make removes it.
         QVERIFY(QDir().mkpath(plan.outputFolder));
-        folder.writeFile(QDir(folder.path()).relativeFilePath(plan.outputFolder) + u"/old.mp3"_s,
-                         "old");
+        folder.writeFile(
+            QDir(folder.path()).relativeFilePath(plan.outputFolder) + u"/9A%%%E%%.mp3"_s, "old");
 
         const CliResult planned =
             runCliAt(folder.path(), QStringList{u"plan"_s} + libraryArguments);
         QCOMPARE(planned.err, QString());
         QCOMPARE(planned.exitCode, 0);
         QCOMPARE(planned.out, planLines(plan));
-        QCOMPARE(folderNames(plan.outputFolder), QStringList{u"old.mp3"_s});
+        QCOMPARE(folderNames(plan.outputFolder), QStringList{u"9A%%%E%%.mp3"_s});
 
         const CliResult made = runCliAt(folder.path(), QStringList{u"make"_s} + libraryArguments);
         QCOMPARE(made.err, QString());
@@ -108,7 +111,7 @@ private slots:
         // The same Make in this process writes the same files and reports the same size.
         QVERIFY(QDir(plan.outputFolder).removeRecursively());
         const QString summary = type == LibraryType::MultiSegment
-                                    ? segmentMakeSummary(installation, SegmentMake(plan))
+                                    ? segmentMakeSummary(installation, writeVoiceSet(plan))
                                     : menuMakeSummary(installation, writeVoiceSet(plan));
         QCOMPARE(made.out, summary + u'\n');
         QVERIFY(made.out.contains(u"MB"_s));
@@ -126,6 +129,7 @@ private slots:
         QVERIFY(plan.firstProblem().contains(u"vanished.mp3"_s));
         const QString linesBefore = planLines(plan);
         QVERIFY(linesBefore.count(u'\n') > 1);
+        const QStringList before = treeDigest(folder.path());
 
         const CliResult planned = runCliAt(folder.path(), {u"plan"_s});
         QCOMPARE(planned.exitCode, 1);
@@ -136,11 +140,8 @@ private slots:
         QCOMPARE(made.exitCode, 1);
         QCOMPARE(made.out, QString());
         QCOMPARE(made.err, planned.err);
-        QStringList written;
-        for (const QString& line : linesBefore.split(u'\n', Qt::SkipEmptyParts))
-            written.append(line.section(u'\t', 0, 0));
-        written.sort();
-        QCOMPARE(folderNames(plan.outputFolder), written);
+        // Make checks its whole plan first: it writes nothing.
+        QCOMPARE(treeDigest(folder.path()), before);
     }
 
     void refusedOutputFolderTouchesNothing()

@@ -19,6 +19,7 @@
 #include "voiceset/nodecode.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -761,7 +762,7 @@ private slots:
         const Installation installation = folder.installation(u"MultiSegment"_s);
         const Settings settings(installation);
 
-        SegmentMake(storedSegmentPlan(settings));
+        writeVoiceSet(storedSegmentPlan(settings));
 
         QStringList expected{u"SFTONE.wav"_s,   u"A%%%%G%%.mp3"_s, u"W03%%0%%.mp3"_s,
                              u"W04%%0%%.mp3"_s, u"W01%%0%%.mp3"_s, u"W02%%0%%.mp3"_s,

@@ -2,7 +2,9 @@
 #include "settings/language.h"
 #include "tst_menumakefixture.h"
 #include "voiceset/menumake.h"
+#include "voiceset/outputfolderguard.h"
 #include "voiceset/segmentmake.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <QDir>
 #include <QTest>
@@ -164,11 +166,11 @@ private slots:
                  (QStringList{toneFile, u"Y3-1105AP.mp3 0"_s}));
     }
 
-    void emptiesAnExistingOutputFolderAndTrimsItsName()
+    void replacesAnExistingSetWholeAndTrimsTheFolderName()
     {
         MenuMakeFixture fixture;
         QVERIFY(QDir().mkpath(fixture.outputFolder()));
-        MenuMakeFixture::writeFile(fixture.outputFolder() + u"/old.mp3"_s, "old");
+        MenuMakeFixture::writeFile(fixture.outputFolder() + u"/1A%%%E%%.mp3"_s, "old");
         MenuMakeInputs inputs = fixture.inputs({});
         inputs.shown.outputFolder = u"  "_s + fixture.outputFolder() + u" \t"_s;
         MenuMake(fixture.settings, inputs);
@@ -176,61 +178,62 @@ private slots:
                  (QStringList{toneFile, defaultSystemFile}));
     }
 
-    // Each row ends Make on its error path: what was written before stays, nothing after.
+    // Each row stops Make before it writes anything: the previous set stays byte for byte.
     void stopsAtTheFirstProblem_data()
     {
         QTest::addColumn<QString>("settingsText");
         QTest::addColumn<QStringList>("nodeKeys");
         QTest::addColumn<QString>("errorMentions");
-        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("holdTime");
 
         QTest::newRow("six-character key")
             << u"[ListView]\nroot=A\n[FileName]\nA1_c0=E\n"_s
-            << QStringList{u"A1"_s, u"A12345"_s, u"A2"_s} << u"A12345"_s
-            << QStringList{u"1A%%%E%%.mp3 0"_s, toneFile} << u"10"_s;
+            << QStringList{u"A1"_s, u"A12345"_s, u"A2"_s} << u"A12345"_s << u"10"_s;
         QTest::newRow("five characters with no-dial")
             << u"[ListView]\nroot=A\n[FileName]\nA1234_NoDial=1\n"_s
-            << QStringList{u"A1234"_s, u"A2"_s} << u"A1234"_s
-            << QStringList{u"1234A%%%.mp3 0"_s, toneFile} << u"10"_s;
+            << QStringList{u"A1234"_s, u"A2"_s} << u"A1234"_s << u"10"_s;
         QTest::newRow("missing prompt stops before the system file")
             << u"[ListView]\nroot=A\n[FileName]\nA1_c0=E\nA2=gone.mp3\n"_s
-            << QStringList{u"A1"_s, u"A2"_s, u"A3"_s} << u"gone.mp3"_s
-            << QStringList{u"1A%%%E%%.mp3 0"_s, toneFile} << u"10"_s;
+            << QStringList{u"A1"_s, u"A2"_s, u"A3"_s} << u"gone.mp3"_s << u"10"_s;
         QTest::newRow("missing no-dial prompt")
             << u"[ListView]\nroot=A\n[FileName]\nA1_NoDial=1\n[NoDial]\nA1=gone.mp3\n"_s
-            << QStringList{u"A1"_s} << u"gone.mp3"_s << QStringList{u"1A%%%%%%.mp3 0"_s, toneFile}
-            << u"10"_s;
+            << QStringList{u"A1"_s} << u"gone.mp3"_s << u"10"_s;
         QTest::newRow("missing built-in prompt")
             << u"[ListView]\nroot=A\nclassA=1\n"_s << QStringList{u"A"_s, u"A7"_s} << u"A7.mp3"_s
-            << QStringList{toneFile} << u"10"_s;
+            << u"10"_s;
         QTest::newRow("root class out of range")
-            << u"[ListView]\nroot=A\nclassA=256\n"_s << QStringList{u"A"_s} << u"A"_s
-            << QStringList{toneFile} << u"10"_s;
+            << u"[ListView]\nroot=A\nclassA=256\n"_s << QStringList{u"A"_s} << u"A"_s << u"10"_s;
         QTest::newRow("no-dial switch out of range")
             << u"[ListView]\nroot=A\n[FileName]\nA1_NoDial=300\n"_s << QStringList{u"A1"_s}
-            << u"A1"_s << QStringList{u"1A%%%%%%.mp3 0"_s, toneFile} << u"10"_s;
+            << u"A1"_s << u"10"_s;
         QTest::newRow("packed third choice out of range")
             << u"[ListView]\nroot=A\n[FileName]\nA1_c0=B\nA1_c1=3\nA1_c2=256\n[Oper]\nB1_3=001\n"_s
-            << QStringList{u"A1"_s} << u"A1"_s << QStringList{toneFile} << u"10"_s;
+            << QStringList{u"A1"_s} << u"A1"_s << u"10"_s;
         QTest::newRow("hold time out of range in the system file")
-            << u""_s << QStringList() << u"ystem"_s << QStringList{toneFile} << u"99999"_s;
+            << u""_s << QStringList() << u"ystem"_s << u"99999"_s;
         QTest::newRow("model index that is no number")
-            << u"[PbxType]\njx=two\n"_s << QStringList() << u"jx"_s
-            << QStringList{toneFile, defaultSystemFile} << u"10"_s;
-        QTest::newRow("empty model index") << u"[PbxType]\njx=\n"_s << QStringList() << u"jx"_s
-                                           << QStringList{toneFile, defaultSystemFile} << u"10"_s;
+            << u"[PbxType]\njx=two\n"_s << QStringList() << u"jx"_s << u"10"_s;
+        QTest::newRow("empty model index")
+            << u"[PbxType]\njx=\n"_s << QStringList() << u"jx"_s << u"10"_s;
+        QTest::newRow("prompt name that climbs out of the source folder")
+            << u"[ListView]\nroot=A\n[FileName]\nA1=../../../../etc/passwd\n"_s
+            << QStringList{u"A1"_s} << u"../../../../etc/passwd"_s << u"10"_s;
+        QTest::newRow("no-dial prompt with an absolute path")
+            << u"[ListView]\nroot=A\n[FileName]\nA1_NoDial=1\n[NoDial]\nA1=/etc/passwd\n"_s
+            << QStringList{u"A1"_s} << u"/etc/passwd"_s << u"10"_s;
+        QTest::newRow("prompt name with a drive letter")
+            << u"[ListView]\nroot=A\n[FileName]\nA1=C:x.mp3\n"_s << QStringList{u"A1"_s}
+            << u"C:x.mp3"_s << u"10"_s;
         QTest::newRow("node key that would leave the folder")
-            << u"[ListView]\nroot=.\n"_s << QStringList{u"./.."_s} << u"/"_s
-            << QStringList{toneFile} << u"10"_s;
+            << u"[ListView]\nroot=.\n"_s << QStringList{u"./.."_s} << u"/"_s << u"10"_s;
     }
     void stopsAtTheFirstProblem()
     {
         QFETCH(QString, settingsText);
         QFETCH(QStringList, nodeKeys);
         QFETCH(QString, errorMentions);
-        QFETCH(QStringList, files);
         MenuMakeFixture fixture(settingsText);
+        const QStringList previous = fixture.makePreviousSet();
         MenuMakeInputs inputs = fixture.inputs(nodeKeys);
         QFETCH(QString, holdTime);
         inputs.shown.holdTime = holdTime;
@@ -238,7 +241,7 @@ private slots:
         const QString error = errorOf([&] { MenuMake(fixture.settings, inputs); });
 
         QVERIFY2(error.contains(errorMentions), qPrintable(error));
-        QCOMPARE(MenuMakeFixture::listing(fixture.outputFolder()), files);
+        QCOMPARE(fixture.everything(), previous);
     }
 
     void missingToneFileStopsBeforeAnyNode()
@@ -248,8 +251,7 @@ private slots:
         const QString error =
             errorOf([&] { MenuMake(fixture.settings, fixture.inputs({u"A"_s})); });
         QVERIFY2(error.contains(u"SFTONE.wav"_s), qPrintable(error));
-        QVERIFY(QFileInfo(fixture.outputFolder()).isDir());
-        QCOMPARE(MenuMakeFixture::listing(fixture.outputFolder()), QStringList());
+        QVERIFY(!QFileInfo::exists(fixture.outputFolder()));
     }
 
     void outputFolderThatCannotBeCreated()
@@ -264,7 +266,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(inputs.shown.outputFolder));
     }
 
-    // Make would delete these folders with everything in them: it refuses before touching any.
+    // Make would replace these folders with everything in them: it refuses before touching any.
     void refusesDangerousOutputFolders_data()
     {
         QTest::addColumn<QString>("which");
@@ -285,29 +287,54 @@ private slots:
         QTest::newRow("a file") << u"file"_s;
         QTest::newRow("folder holding a subfolder") << u"subfolder"_s;
         QTest::newRow("folder whose only subfolder is hidden") << u"hidden subfolder"_s;
+        QTest::newRow("multi-segment prompt folder") << u"ogm src"_s;
+        QTest::newRow("config folder") << u"config"_s;
+        QTest::newRow("template folder") << u"template"_s;
+        QTest::newRow("the library's own folder") << u"library"_s;
+        QTest::newRow("the library's default source folder") << u"library src"_s;
+        QTest::newRow("another library's folder") << u"other"_s;
+        QTest::newRow("another library's source folder") << u"other src"_s;
+        QTest::newRow("another library's stored source folder") << u"other stored src"_s;
+        QTest::newRow("another library's output folder") << u"other output"_s;
+        QTest::newRow("staging folder an interrupted Make left") << u"staging"_s;
+        QTest::newRow("below a library folder that links out") << u"linked library"_s;
     }
     void refusesDangerousOutputFolders()
     {
         QFETCH(QString, which);
         MenuMakeFixture fixture;
+        const Installation& installation = fixture.installation;
         // The source folder lies outside the program folder so that "above source" is only that.
         const QString source = fixture.scratchPath(u"prompts/src"_s);
         QVERIFY(QDir().mkpath(source));
+        MenuMakeFixture::writeFile(source + u"/welcome.mp3"_s, "keep");
         const QString withSubfolder = fixture.scratchPath(u"withsub"_s);
         QVERIFY(QDir().mkpath(withSubfolder + u"/inner"_s));
         const QString withHiddenSubfolder = fixture.scratchPath(u"withgit"_s);
         QVERIFY(QDir().mkpath(withHiddenSubfolder + u"/.git"_s));
         MenuMakeFixture::writeFile(withHiddenSubfolder + u"/.git/HEAD"_s, "ref");
         const QString toneLink = fixture.scratchPath(u"tonelink"_s);
-        QVERIFY(QFile::link(fixture.installation.toneFolder(), toneLink));
+        QVERIFY(QFile::link(installation.toneFolder(), toneLink));
         const QString linkTarget = fixture.scratchPath(u"target"_s);
-        QVERIFY(QDir().mkpath(linkTarget));
-        const QString inLinkTarget = linkTarget + u"/keep.mp3"_s;
-        MenuMakeFixture::writeFile(inLinkTarget, "keep");
+        MenuMakeFixture::writeFile(linkTarget + u"/keep.mp3"_s, "keep");
         const QString link = fixture.scratchPath(u"link"_s);
         QVERIFY(QFile::link(linkTarget, link));
         const QString file = fixture.scratchPath(u"plain.mp3"_s);
         MenuMakeFixture::writeFile(file, "keep");
+        MenuMakeFixture::writeFile(installation.pathBelow(u"ogm/src/A%%%%G%%.mp3"_s), "keep");
+        MenuMakeFixture::writeFile(installation.pathBelow(u"config/0/config.ini"_s), "[x]");
+        const QString otherPrompts = fixture.scratchPath(u"otherprompts"_s);
+        MenuMakeFixture::writeFile(otherPrompts + u"/1A%%%%%%.mp3"_s, "keep");
+        MenuMakeFixture::writeFile(installation.pathBelow(u"other/config.ini"_s),
+                                   (u"[FilePath]\nsrc="_s + otherPrompts + u'\n').toUtf8());
+        MenuMakeFixture::writeFile(installation.pathBelow(u"other/src/1A%%%%%%.mp3"_s), "keep");
+        MenuMakeFixture::writeFile(installation.pathBelow(u"other/RAZUDUZU/SFTONE.wav"_s), "keep");
+        MenuMakeFixture::writeFile(
+            installation.pathBelow(u"lib/.RAZUDUZU.ivrdesk-staging/SFTONE.wav"_s), "keep");
+        const QString victim = fixture.scratchPath(u"victim"_s);
+        MenuMakeFixture::writeFile(victim + u"/config.ini"_s, "");
+        MenuMakeFixture::writeFile(victim + u"/RAZUDUZU/SFTONE.wav"_s, "keep");
+        QVERIFY(QFile::link(victim, installation.pathBelow(u"linked"_s)));
         const QHash<QString, QString> folders{
             {u"empty"_s, u""_s},
             {u"blanks"_s, u"   "_s},
@@ -315,35 +342,107 @@ private slots:
             {u"root"_s, u"/"_s},
             {u"home"_s, QDir::homePath()},
             {u"above home"_s, QFileInfo(QDir::homePath()).path()},
-            {u"program"_s, fixture.installation.programFolder},
+            {u"program"_s, installation.programFolder},
             {u"above program"_s, fixture.scratchPath(u""_s)},
             {u"source"_s, source},
             {u"source dots"_s, fixture.scratchPath(u"prompts/../prompts/src/"_s)},
             {u"above source"_s, fixture.scratchPath(u"prompts"_s)},
-            {u"tone"_s, fixture.installation.toneFolder()},
+            {u"tone"_s, installation.toneFolder()},
             {u"tone link"_s, toneLink},
             {u"link"_s, link + u'/'},
             {u"file"_s, file},
             {u"subfolder"_s, withSubfolder},
             {u"hidden subfolder"_s, withHiddenSubfolder},
+            {u"ogm src"_s, installation.ogmSourceFolder()},
+            {u"config"_s, installation.pathBelow(u"config"_s)},
+            {u"template"_s, installation.pathBelow(u"config/0"_s)},
+            {u"library"_s, installation.libraryFolder(u"lib"_s)},
+            {u"library src"_s, fixture.sourceFolder()},
+            {u"other"_s, installation.libraryFolder(u"other"_s)},
+            {u"other src"_s, installation.pathBelow(u"other/src"_s)},
+            {u"other stored src"_s, otherPrompts},
+            {u"other output"_s, installation.pathBelow(u"other/RAZUDUZU"_s)},
+            {u"staging"_s, installation.pathBelow(u"lib/.RAZUDUZU.ivrdesk-staging"_s)},
+            {u"linked library"_s, installation.pathBelow(u"linked/RAZUDUZU"_s)},
         };
-        const QString folder = folders.value(which);
-        // A marker in every candidate shows that nothing was deleted.
-        const QString marker = fixture.installation.toneFolder() + u"/SFTONE.wav"_s;
+        QVERIFY(folders.contains(which));
         MenuMakeInputs inputs = fixture.inputs({});
         inputs.shown.sourceFolder = source;
-        inputs.shown.outputFolder = folder;
+        inputs.shown.outputFolder = folders.value(which);
+        const QStringList before = fixture.everything();
 
         const VoiceSetPlan plan = BuildMenuPlan(fixture.settings, inputs);
         QVERIFY(!plan.outputFolderProblem.isEmpty());
-        const QString error = errorOf([&] { MenuMake(fixture.settings, inputs); });
+        const QString error = errorOf([&] { writeVoiceSet(plan, {}, ForeignFiles::Delete); });
         QCOMPARE(error, plan.outputFolderProblem);
-        QVERIFY(QFileInfo::exists(marker));
-        QVERIFY(QFileInfo::exists(withSubfolder + u"/inner"_s));
-        QVERIFY(QFileInfo::exists(withHiddenSubfolder + u"/.git/HEAD"_s));
-        QVERIFY(QFileInfo::exists(file));
-        QVERIFY(QFileInfo::exists(source));
-        QVERIFY(QFileInfo::exists(inLinkTarget));
+        QCOMPARE(fixture.everything(), before);
+    }
+
+    // A folder of someone's own files is replaced only when Make is told to delete them.
+    void foreignFilesAreDeletedOnlyWhenToldTo_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("foreign");
+        QTest::newRow("own recordings")
+            << QStringList{u"notes.txt"_s, u"greeting.mp3"_s, u"sales.mp3"_s, u"SFTONE.wav"_s}
+            << QStringList{u"greeting.mp3"_s, u"notes.txt"_s, u"sales.mp3"_s};
+        QTest::newRow("a hidden file in a set")
+            << QStringList{u".DS_Store"_s, u"1A%%%E%%.mp3"_s, u"Y40006AP.mp3"_s}
+            << QStringList{u".DS_Store"_s};
+        QTest::newRow("a set name in other letters")
+            << QStringList{u"sftone.wav"_s, u"1A%%%E%%.MP3"_s}
+            << QStringList{u"1A%%%E%%.MP3"_s, u"sftone.wav"_s};
+    }
+    void foreignFilesAreDeletedOnlyWhenToldTo()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, foreign);
+        MenuMakeFixture fixture;
+        for (const QString& name : present)
+            MenuMakeFixture::writeFile(fixture.outputFolder() + u'/' + name, "mine");
+        const QStringList before = fixture.everything();
+        const MenuMakeInputs inputs = fixture.inputs({});
+
+        const VoiceSetPlan plan = BuildMenuPlan(fixture.settings, inputs);
+        QCOMPARE(plan.foreignFiles, foreign);
+        QCOMPARE(plan.firstProblem(), QString());
+        const QString error = errorOf([&] { MenuMake(fixture.settings, inputs); });
+        QCOMPARE(error, foreignFilesProblem(fixture.outputFolder(), foreign));
+        for (const QString& name : foreign)
+            QVERIFY2(error.contains(name), qPrintable(error));
+        QCOMPARE(fixture.everything(), before);
+
+        writeVoiceSet(plan, {}, ForeignFiles::Delete);
+        QCOMPARE(MenuMakeFixture::listing(fixture.outputFolder()),
+                 (QStringList{toneFile, defaultSystemFile}));
+    }
+
+    // Told to delete what the plan found, Make still keeps what came after.
+    void aForeignFileThatCameAfterThePlanStopsMake()
+    {
+        MenuMakeFixture fixture;
+        MenuMakeFixture::writeFile(fixture.outputFolder() + u"/notes.txt"_s, "mine");
+        const VoiceSetPlan plan = BuildMenuPlan(fixture.settings, fixture.inputs({}));
+        QCOMPARE(plan.foreignFiles, QStringList{u"notes.txt"_s});
+        MenuMakeFixture::writeFile(fixture.outputFolder() + u"/later.wav"_s, "mine too");
+        const QStringList before = fixture.everything();
+        const QString error = errorOf([&] { writeVoiceSet(plan, {}, ForeignFiles::Delete); });
+        QVERIFY2(error.contains(u"later.wav"_s) && !error.contains(u"notes.txt"_s),
+                 qPrintable(error));
+        QCOMPARE(fixture.everything(), before);
+    }
+
+    void foreignFilesProblemNamesTheFirstFewAndCounts()
+    {
+        QStringList files;
+        for (int i = 1; i <= 8; ++i)
+            files << u"take%1.wav"_s.arg(i);
+        const QString problem = foreignFilesProblem(u" /out "_s, files);
+        QVERIFY2(problem.contains(u"\"/out\" holds 8 file(s)"_s), qPrintable(problem));
+        QVERIFY2(problem.contains(
+                     u"take1.wav, take2.wav, take3.wav, take4.wav, take5.wav, and 3 more"_s),
+                 qPrintable(problem));
+        QVERIFY(!problem.contains(u"take6.wav"_s));
     }
 
     void acceptsOrdinaryOutputFolders_data()

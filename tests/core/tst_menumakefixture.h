@@ -4,6 +4,7 @@
 #include "settings/installation.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/treedigest.h"
 #include "voiceset/menuplan.h"
 
 #include <QDir>
@@ -40,6 +41,17 @@ public:
                QStringLiteral("/RAZUDUZU");
     }
     QString scratchPath(const QString& name) const { return m_dir.filePath(name); }
+
+    // A set an earlier Make left in the output folder; returns everything() with it.
+    QStringList makePreviousSet() const
+    {
+        writeFile(outputFolder() + QStringLiteral("/SFTONE.wav"), "an earlier tone");
+        writeFile(outputFolder() + QStringLiteral("/1B%%%E%%.mp3"), "an earlier prompt");
+        writeFile(outputFolder() + QStringLiteral("/Y40006AP.mp3"), QByteArray());
+        return everything();
+    }
+    // Every byte, name and link of the temporary folder with the program folder in it.
+    QStringList everything() const { return ivr::test::treeDigest(m_dir.path()); }
 
     void addPrompt(const QString& name, qint64 size)
     {

@@ -3,6 +3,7 @@
 #include "voiceset/nameprefix.h"
 #include "voiceset/nodecode.h"
 #include "voiceset/systemfilename.h"
+#include "voiceset/voicesetfilename.h"
 
 #include <QHash>
 #include <QTest>
@@ -324,6 +325,53 @@ private slots:
         QFETCH(QString, night);
         QFETCH(QString, name);
         QCOMPARE(RingFileName(line, day, night), name);
+    }
+
+    // The names the builders make are Make's own; anything else in an output folder is not.
+    void voiceSetFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("own");
+        SystemSettingsState unselected = shownValues(2, -1, 0, 0, 4, u"10"_s, u"25"_s);
+        const QStringList built{
+            u"SFTONE.wav"_s,
+            digitsFirstPrefix(u"A"_s) + u"E%%.mp3"_s,
+            digitsFirstPrefix(u"1234"_s) + u"%%%.mp3"_s,
+            keyFirstPrefix(u"A12"_s) + u"B3%.mp3"_s,
+            keyFirstPrefix(u"W30"_s) + u"B35.mp3"_s,
+            noDialPrefix(u"A"_s) + u"O%%.mp3"_s,
+            noDialPrefix(u"A123"_s) + u"EAJK.mp3"_s,
+            u"K%%%%025.mp3"_s,
+            u"1A%%%BJK.mp3"_s,
+            SystemFileName(shownValues(2, 0, 1, 0, 4, u"10"_s, u"25"_s)),
+            SystemFileName(unselected),
+            SystemFileName(shownValues(2, 0, 1, 0, 4, u"40"_s, u"-3"_s)),
+            GroupFileName(u"13"_s, u"5F"_s),
+            RingFileName(4, u"81"_s, u"1F"_s),
+            u"A%%%%G%%.mp3"_s,
+            u"W03%%0%%.mp3"_s,
+            u"W00%%111.mp3"_s,
+            u"X10%%%%%.mp3"_s,
+            u"0A%%%E@@.mp3"_s,
+            u"9C%%%F0V.mp3"_s,
+            u"3B%%%EZ0.mp3"_s,
+        };
+        for (const QString& name : built)
+            QTest::addRow("own %s", qPrintable(name)) << name << true;
+        const QStringList foreign{
+            u"notes.txt"_s,     u"greeting.mp3"_s,   u"sales.mp3"_s,    u"welcome.mp3"_s,
+            u"message1.mp3"_s,  u"2024-01-05.mp3"_s, u"sftone.wav"_s,   u"1A%%%E%%.MP3"_s,
+            u".1A%%%E%%.mp3"_s, u"1A%%%.mp3"_s,      u"1A%%%E %.mp3"_s, u"U5@C@C%%.mp3"_s,
+            u"U0@C@Z%%.mp3"_s,  u"SFTONE.wav.bak"_s, u"desktop.ini"_s,  u"Y.mp3"_s,
+        };
+        for (const QString& name : foreign)
+            QTest::addRow("foreign %s", qPrintable(name)) << name << false;
+    }
+    void voiceSetFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own);
+        QCOMPARE(isVoiceSetFileName(name), own);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "voiceset/openedlibraryplan.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ QStringList makeInWritingOrder(const Settings& settings, int libraryType)
     QStringList written;
     if (libraryType == LibraryType::MultiSegment) {
         const VoiceSetPlan plan = storedSegmentPlan(settings);
-        SegmentMake(plan);
+        writeVoiceSet(plan);
         // The segment Make reports no progress: its order is the plan's, which the folder
         // must hold exactly.
         written = fileNames(plan);

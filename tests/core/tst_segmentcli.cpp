@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
+#include "support/treedigest.h"
 
 #include <QDir>
 #include <QTest>
@@ -44,15 +45,13 @@ void TestSegmentCli::planAndMakeStopAtAKeyWithoutValue()
     QVERIFY(!plan.outLines().isEmpty());
     QVERIFY(plan.outLines().last().startsWith(u"2A%%%"_s));
 
+    const QStringList before = ivr::test::treeDigest(folder.path());
     const ivr::test::CliResult make =
         ivr::test::runCliAt(folder.path(), QStringList{u"make"_s} + arguments);
     QCOMPARE(make.exitCode, 1);
     QCOMPARE(make.err, plan.err);
-    QStringList planned;
-    for (const QString& line : plan.outLines())
-        planned << line.section(u'\t', 0, 0);
-    planned.sort();
-    QCOMPARE(QDir(installation.ogmOutputFolder()).entryList(QDir::Files, QDir::Name), planned);
+    // Make checks its whole plan first: it writes nothing.
+    QCOMPARE(ivr::test::treeDigest(folder.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestSegmentCli)

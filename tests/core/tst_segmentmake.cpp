@@ -4,6 +4,7 @@
 #include "support/programfolder.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ public:
 
     qint64 make(const SegmentConfig& config) const
     {
-        return SegmentMake(SegmentPlan(installation, config));
+        return writeVoiceSet(SegmentPlan(installation, config));
     }
 
     Installation installation;
@@ -256,7 +257,7 @@ void TestSegmentMake::missingPromptStopsAfterSegmentZero()
     } catch (const Error& error) {
         QVERIFY2(error.description().contains(u"missing.mp3"_s), qPrintable(error.description()));
     }
-    QCOMPARE(fixture.outputFiles(), QStringList({u"A%%%%G%%.mp3"_s, u"SFTONE.wav"_s}));
+    QVERIFY(!QFileInfo::exists(fixture.output()));
 }
 
 void TestSegmentMake::uncheckedSectionWritesNoKeys()
@@ -351,10 +352,9 @@ void TestSegmentMake::keyWithoutValueStopsMake()
     const VoiceSetPlan plan = SegmentPlan(fixture.installation, config);
     QVERIFY(plan.firstProblem().contains(mentioned));
     QVERIFY(plan.firstProblem().contains(u"key 3 of \"Greeting\""_s, Qt::CaseInsensitive));
-    QVERIFY_THROWS_EXCEPTION(Error, SegmentMake(plan));
-    // The keys before it are written, no name is made up for it, nothing after it is written.
-    QCOMPARE(fixture.outputFiles(),
-             QStringList({u"0A%%%EZ0.mp3"_s, u"A%%%%G%%.mp3"_s, u"SFTONE.wav"_s}));
+    QVERIFY_THROWS_EXCEPTION(Error, writeVoiceSet(plan));
+    // No name is made up for it, and nothing at all is written.
+    QVERIFY(!QFileInfo::exists(fixture.output()));
 }
 
 void TestSegmentMake::promptNameWithPathIsRefused()
@@ -364,7 +364,7 @@ void TestSegmentMake::promptNameWithPathIsRefused()
     config.setTicked(5, true);
     config.setFileName(5, u"../../tone/SFTONE.wav"_s);
     QVERIFY_THROWS_EXCEPTION(Error, fixture.make(config));
-    QCOMPARE(fixture.outputFiles(), QStringList({u"A%%%%G%%.mp3"_s, u"SFTONE.wav"_s}));
+    QVERIFY(!QFileInfo::exists(fixture.output()));
 }
 
 void TestSegmentMake::outputFolderThatCannotBeCreated()
@@ -390,8 +390,7 @@ void TestSegmentMake::missingToneStopsFirst()
     } catch (const Error& error) {
         QVERIFY2(error.description().contains(u"SFTONE.wav"_s), qPrintable(error.description()));
     }
-    QVERIFY(QFileInfo(fixture.output()).isDir());
-    QVERIFY(fixture.outputFiles().isEmpty());
+    QVERIFY(!QFileInfo::exists(fixture.output()));
 }
 
 void TestSegmentMake::outputFolderLinkIsRefused()
@@ -404,7 +403,7 @@ void TestSegmentMake::outputFolderLinkIsRefused()
     QVERIFY(QFile::link(elsewhere.path(), fixture.output()));
     const VoiceSetPlan plan = SegmentPlan(fixture.installation, blankConfig(fixture.settings));
     QVERIFY(!plan.outputFolderProblem.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(Error, SegmentMake(plan));
+    QVERIFY_THROWS_EXCEPTION(Error, writeVoiceSet(plan));
     QVERIFY(QFileInfo::exists(elsewhere.filePath(u"keep.txt"_s)));
 }
 
@@ -421,7 +420,7 @@ void TestSegmentMake::storedPlanMatchesWhatMakeWrites()
     QStringList planned;
     for (const VoiceSetEntry& entry : plan.entries)
         planned << entry.fileName;
-    QCOMPARE(SegmentMake(plan), ToneBytes.size() + 50 + 2 * 70);
+    QCOMPARE(writeVoiceSet(plan), ToneBytes.size() + 50 + 2 * 70);
     QCOMPARE(fixture.outputFiles(), sorted(planned));
     // Keys missing from the file read as extension 1 of their ticked section.
     QVERIFY(planned.contains(u"0A%%%E@@.mp3"_s));
@@ -442,7 +441,7 @@ void TestSegmentMake::deliveredLibrary()
     QStringList planned;
     for (const VoiceSetEntry& entry : plan.entries)
         planned << entry.fileName;
-    const qint64 bytes = SegmentMake(plan);
+    const qint64 bytes = writeVoiceSet(plan);
     QVERIFY(bytes > 0);
     const QStringList written =
         QDir(installation.ogmOutputFolder()).entryList(QDir::Files, QDir::Name);

@@ -1,5 +1,6 @@
 #include "settings/profilestore.h"
 #include "support/programfolder.h"
+#include "support/treedigest.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/frmmainmode1.h"
 #include "ui/promptplayer.h"
@@ -22,6 +23,7 @@ using namespace ivr;
 using ivr::test::ProgramData;
 using ivr::test::ScriptedDialogs;
 using ivr::test::TemporaryProgramFolder;
+using ivr::test::treeDigest;
 
 namespace {
 
@@ -140,6 +142,7 @@ private slots:
     void saveStoresWhatIsShown();
     void saveReportsWhatTheFileCannotHold();
     void makeReportsSizeOrError();
+    void makeAsksBeforeDeletingForeignFiles();
     void previewStartsAndStops();
     void previewOfMissingOrDisabledPromptDoesNothing();
     void playerNotifications_data();
@@ -345,15 +348,42 @@ void TestFrmMainMode1::makeReportsSizeOrError()
     QVERIFY(QFileInfo::exists(fixture.folderPath(u"ogm/RAZUDUZU/W04%%0%%.mp3"_s)));
     QVERIFY(QFileInfo::exists(fixture.folderPath(u"ogm/RAZUDUZU/1A%%%E@@.mp3"_s)));
 
-    // Make uses what is shown, saved or not.
+    // Make uses what is shown, saved or not; failing, it leaves the set it made before.
+    const QStringList before = treeDigest(fixture.folderPath(QString()));
     fixture.path(3)->clear();
     QTest::keyClicks(fixture.path(3), u"gone.mp3"_s);
     fixture.control<QPushButton>(u"cmdMake"_s)->click();
     QCOMPARE(m_dialogs->messages().size(), 2);
     QCOMPARE(m_dialogs->messages().last().icon, Dialogs::Icon::Critical);
     QVERIFY(m_dialogs->messages().last().text.contains(u"gone.mp3"_s));
-    QVERIFY(!QFileInfo::exists(fixture.folderPath(u"ogm/RAZUDUZU/1A%%%E@@.mp3"_s)));
+    QCOMPARE(treeDigest(fixture.folderPath(QString())), before);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestFrmMainMode1::makeAsksBeforeDeletingForeignFiles()
+{
+    Fixture fixture("ogm0=1,a.mp3\n");
+    QDir().mkpath(fixture.folderPath(u"ogm/RAZUDUZU"_s));
+    QFile notes(fixture.folderPath(u"ogm/RAZUDUZU/notes.txt"_s));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("mine");
+    notes.close();
+    fixture.window->show();
+    const QStringList before = treeDigest(fixture.folderPath(QString()));
+
+    m_dialogs->answerQuestion(false);
+    fixture.control<QPushButton>(u"cmdMake"_s)->click();
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Question);
+    QVERIFY(m_dialogs->shown().first().text.contains(u"notes.txt"_s));
+    QCOMPARE(treeDigest(fixture.folderPath(QString())), before);
+
+    m_dialogs->answerQuestion(true);
+    fixture.control<QPushButton>(u"cmdMake"_s)->click();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().icon, Dialogs::Icon::Information);
+    QVERIFY(!QFileInfo::exists(notes.fileName()));
+    QVERIFY(QFileInfo::exists(fixture.folderPath(u"ogm/RAZUDUZU/A%%%%G%%.mp3"_s)));
 }
 
 void TestFrmMainMode1::previewStartsAndStops()

@@ -441,7 +441,11 @@ private slots:
         QVERIFY(QDir(m_folder->filePath(u"B"_s)).removeRecursively());
         QVERIFY(QFile::link(m_outside->filePath(u"Precious"_s), m_folder->filePath(u"B"_s)));
         QCOMPARE(openWindow(), MainWindow::LoadResult::Shown);
-        m_log.clear();
+        // The library is not opened: its folder leads out of the program folder.
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages().first().text.contains(u"\"B\" leads out"_s));
+        QCOMPARE(m_log, QStringList());
+        m_dialogs->clearShown();
 
         control<QPushButton>(u"cmdDel"_s)->click();
         QCOMPARE(messageTexts(), u"text 1105 @ Main caption"_s);

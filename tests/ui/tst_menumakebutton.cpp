@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
+#include "support/treedigest.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/frmmain.h"
 #include "voiceset/menumake.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,6 +30,7 @@ using namespace ivr;
 using ivr::test::ProgramData;
 using ivr::test::ScriptedDialogs;
 using ivr::test::TemporaryProgramFolder;
+using ivr::test::treeDigest;
 
 namespace {
 
@@ -171,19 +174,15 @@ private slots:
         QVERIFY(!dialogs.progressAtBox);
     }
 
-    void reportsTheFirstErrorAndKeepsWhatWasWritten()
+    void reportsTheFirstErrorAndKeepsThePreviousSet()
     {
         DeliveredEditor editor;
+        QCOMPARE(ivr::test::runCliAt(editor.home(), {u"make"_s}).exitCode, 0);
+        QVERIFY(!folderNames(editor.outputFolder()).isEmpty());
         editor.settings().WriteFileNameValue(u"12"_s, u"vanished.mp3"_s);
         ProfileStore::shared().clear();
         const VoiceSetPlan plan = openedLibraryPlan(editor.settings(), LibraryType::Default);
-        QStringList before;
-        for (const VoiceSetEntry& entry : plan.entries) {
-            if (!entry.problem.isEmpty())
-                break;
-            before.append(entry.fileName);
-        }
-        before.sort();
+        const QStringList before = treeDigest(editor.home());
         WatchingDialogs dialogs;
         FrmMain& window = editor.open();
 
@@ -196,7 +195,58 @@ private slots:
         QVERIFY(error.text.contains(u"vanished.mp3"_s));
         QCOMPARE(error.title, window.windowTitle());
         QVERIFY(!dialogs.busyAtBox);
-        QCOMPARE(folderNames(editor.outputFolder()), before);
+        QCOMPARE(treeDigest(editor.home()), before);
+    }
+
+    // A folder of the user's own files: the window names them and asks, No being the default.
+    void asksBeforeDeletingForeignFiles_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("No") << u"no"_s;
+        QTest::newRow("box closed without an answer") << u"none"_s;
+        QTest::newRow("Yes") << u"yes"_s;
+    }
+    void asksBeforeDeletingForeignFiles()
+    {
+        QFETCH(QString, answer);
+        DeliveredEditor editor;
+        const QString mine = editor.home() + u"/recordings"_s;
+        QStringList names;
+        for (int i = 1; i <= 7; ++i) {
+            names << u"take%1.mp3"_s.arg(i);
+            QFile file(mine + u'/' + names.last());
+            QVERIFY(QDir().mkpath(mine) && file.open(QIODevice::WriteOnly));
+            file.write("my own recording");
+        }
+        const QStringList before = treeDigest(editor.home());
+        WatchingDialogs dialogs;
+        if (answer != u"none"_s)
+            dialogs.answerQuestion(answer == u"yes"_s);
+        editor.open();
+        editor.child<QLineEdit>(u"txtDesPath"_s)->setText(mine);
+
+        editor.clickMake();
+
+        QCOMPARE(dialogs.shown().first().kind, ScriptedDialogs::Kind::Question);
+        const QString question = dialogs.shown().first().text;
+        QVERIFY2(question.startsWith(LoadText(editor.installation(), u"public", u"2001")),
+                 qPrintable(question));
+        QVERIFY2(
+            question.contains(mine) && question.contains(u"take5.mp3"_s) &&
+                !question.contains(u"take6.mp3"_s) &&
+                question.contains(LoadText(editor.installation(), u"public", u"2002") + u" 7"_s),
+            qPrintable(question));
+        if (answer == u"yes"_s) {
+            QCOMPARE(dialogs.messages().size(), 1);
+            QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Information);
+            const QStringList written = folderNames(mine);
+            QVERIFY(written.contains(u"SFTONE.wav"_s));
+            for (const QString& name : names)
+                QVERIFY(!written.contains(name));
+        } else {
+            QCOMPARE(dialogs.shown().size(), 1);
+            QCOMPARE(treeDigest(editor.home()), before);
+        }
     }
 
     void refusedOutputFolderIsReportedAndUntouched()
@@ -205,14 +255,14 @@ private slots:
         WatchingDialogs dialogs;
         editor.open();
         editor.child<QLineEdit>(u"txtDesPath"_s)->setText(editor.installation().toneFolder());
-        const QStringList toneFiles = folderNames(editor.installation().toneFolder());
+        const QStringList before = treeDigest(editor.home());
 
         editor.clickMake();
 
-        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.shown().size(), 1);
         QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
         QVERIFY(dialogs.messages().first().text.contains(u"tone folder"_s));
-        QCOMPARE(folderNames(editor.installation().toneFolder()), toneFiles);
+        QCOMPARE(treeDigest(editor.home()), before);
     }
 };
 

@@ -187,7 +187,7 @@ void TestPreviewWindow::markedRowsKeepMakeOff()
 {
     Editors editors(u"Default"_s);
     QVERIFY(QFile::remove(editors.folder().filePath(u"Default/src/sales.mp3"_s)));
-    editors.folder().writeFile(u"Default/RAZUDUZU/earlier.mp3"_s, "earlier");
+    editors.folder().writeFile(u"Default/RAZUDUZU/9A%%%E%%.mp3"_s, "earlier");
     ScriptedDialogs dialogs;
     editors.open<FrmMain>();
     Seen seen;
@@ -213,7 +213,7 @@ void TestPreviewWindow::markedRowsKeepMakeOff()
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY2(status.contains(u"Problems: 1"_s), qPrintable(status));
     QCOMPARE(QDir(editors.folder().filePath(u"Default/RAZUDUZU"_s)).entryList(QDir::Files),
-             QStringList{u"earlier.mp3"_s});
+             QStringList{u"9A%%%E%%.mp3"_s});
     QVERIFY(dialogs.messages().isEmpty());
 }
 

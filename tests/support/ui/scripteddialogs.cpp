@@ -14,6 +14,11 @@ ScriptedDialogs::~ScriptedDialogs()
     Dialogs::install(nullptr);
 }
 
+void ScriptedDialogs::answerQuestion(bool yes)
+{
+    m_questionAnswers.push_back(yes);
+}
+
 void ScriptedDialogs::answerInput(std::optional<QString> text)
 {
     m_inputAnswers.push_back(std::move(text));
@@ -56,8 +61,8 @@ QList<ScriptedDialogs::Shown> ScriptedDialogs::unanswered() const
 
 int ScriptedDialogs::pendingAnswers() const
 {
-    return int(m_inputAnswers.size() + m_openFileAnswers.size() + m_pickFolderAnswers.size() +
-               m_dialogHandlers.size());
+    return int(m_questionAnswers.size() + m_inputAnswers.size() + m_openFileAnswers.size() +
+               m_pickFolderAnswers.size() + m_dialogHandlers.size());
 }
 
 void ScriptedDialogs::message(QWidget*, const QString& text, const QString& title, Icon icon)
@@ -85,6 +90,17 @@ template <typename Answer> Answer takeAnswer(std::deque<Answer>& queue, bool& an
 }
 
 } // namespace
+
+bool ScriptedDialogs::question(QWidget*, const QString& text, const QString& title)
+{
+    Shown entry;
+    entry.kind = Kind::Question;
+    entry.text = text;
+    entry.title = title;
+    const bool answer = takeAnswer(m_questionAnswers, entry.answered);
+    m_shown.append(entry);
+    return answer;
+}
 
 std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& prompt,
                                                   const QString& title, const QString& defaultText)

@@ -24,6 +24,7 @@ namespace ivr::test {
 //     dialogs.answerInput(std::nullopt);                  // the one after: Cancel
 //     dialogs.answerOpenFile(u"/tmp/a.mp3"_s);            // next open-file dialog
 //     dialogs.answerPickFolder(u"/tmp/out"_s);            // next folder picker ("" = Cancel)
+//     dialogs.answerQuestion(true);                       // next question box: Yes
 //     dialogs.answerDialog([](QDialog& d) {               // next dialog shown with exec():
 //         d.findChild<QLineEdit*>(u"txtNewFile"_s)->setText(u"Sales"_s);
 //         d.findChild<QPushButton*>(u"OKButton"_s)->click();
@@ -32,7 +33,7 @@ namespace ivr::test {
 //     QCOMPARE(dialogs.messages().size(), 1);
 //     QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
 //
-// A call with nothing queued for it is answered as a cancel (nothing, "", or Rejected) and
+// A call with nothing queued for it is answered as a cancel (nothing, "", No or Rejected) and
 // marked unanswered, so a test can assert that every box the window showed was expected:
 // QVERIFY(dialogs.unanswered().isEmpty()). Message boxes need no answer.
 //
@@ -44,6 +45,7 @@ public:
     enum class Kind
     {
         Message,
+        Question,
         Input,
         OpenFile,
         PickFolder,
@@ -53,7 +55,7 @@ public:
     struct Shown
     {
         Kind kind = Kind::Message;
-        QString text;  // message text, input prompt; for a dialog its objectName
+        QString text;  // message or question text, input prompt; for a dialog its objectName
         QString title; // title of the box; for a dialog its window title at exec()
         Icon icon = Icon::None;
         QString defaultText; // input box default text
@@ -69,6 +71,7 @@ public:
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
+    void answerQuestion(bool yes);
     void answerInput(std::optional<QString> text);
     void answerOpenFile(std::optional<QString> path);
     void answerPickFolder(QString path);
@@ -85,6 +88,7 @@ public:
     void clearShown() { m_shown.clear(); }
 
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
+    bool question(QWidget* parent, const QString& text, const QString& title) override;
     std::optional<QString> inputText(QWidget* parent, const QString& prompt, const QString& title,
                                      const QString& defaultText) override;
     std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
@@ -94,6 +98,7 @@ public:
 
 private:
     QList<Shown> m_shown;
+    std::deque<bool> m_questionAnswers;
     std::deque<std::optional<QString>> m_inputAnswers;
     std::deque<std::optional<QString>> m_openFileAnswers;
     std::deque<QString> m_pickFolderAnswers;

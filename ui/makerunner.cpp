@@ -1,12 +1,14 @@
-#include "ui/menumakerunner.h"
+#include "ui/makerunner.h"
 
 #include "settings/error.h"
 #include "ui/dialogs.h"
 #include "voiceset/menumake.h"
+#include "voiceset/outputfolderguard.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,35 +55,76 @@ std::unique_ptr<QProgressDialog> progressDialogFor(QWidget* window, const VoiceS
     return dialog;
 }
 
+// Asks before the foreign files of the plan go with the old set; nothing when the user says No.
+std::optional<ForeignFiles> foreignFileAnswer(QWidget* window, const Installation& installation,
+                                              const VoiceSetPlan& plan, const QString& title)
+{
+    if (plan.foreignFiles.isEmpty())
+        return ForeignFiles::Refuse;
+    if (!Dialogs::current().question(
+            window, foreignFilesQuestion(installation, plan.outputFolder, plan.foreignFiles),
+            title))
+        return std::nullopt;
+    return ForeignFiles::Delete;
+}
+
 } // namespace
 
-void runMenuMake(QWidget* window, const Settings& settings, const MenuMakeInputs& inputs,
-                 const QString& errorTitle)
+void runMake(QWidget* window, const Installation& installation, const VoiceSetPlan& plan,
+             const MakeTexts& texts)
 {
+    const auto showError = [&](const QString& description) {
+        Dialogs::current().message(window, description, texts.errorTitle, Dialogs::Icon::Critical);
+    };
+    if (const QString problem = plan.firstProblem(); !problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
+    const std::optional<ForeignFiles> answer =
+        foreignFileAnswer(window, installation, plan, texts.summaryTitle);
+    if (!answer)
+        return;
+
     BusyPointer busy;
-    std::unique_ptr<QProgressDialog> progress;
+    std::unique_ptr<QProgressDialog> progress = progressDialogFor(window, plan);
     try {
-        const VoiceSetPlan plan = BuildMenuPlan(settings, inputs);
-        progress = progressDialogFor(window, plan);
         QProgressDialog* dialog = progress.get();
         const qint32 sizeTotal = writeVoiceSet(
-            plan, [dialog, &plan](qsizetype index, qsizetype, const VoiceSetEntry& entry) {
+            plan,
+            [dialog, &plan](qsizetype index, qsizetype, const VoiceSetEntry& entry) {
                 if (!dialog)
                     return;
                 dialog->setLabelText(plan.outputFolder + u'/' + entry.fileName);
                 dialog->setValue(int(index));
-            });
+            },
+            *answer);
         progress.reset();
         busy.restore();
-        Dialogs::current().message(window, menuMakeSummary(settings.installation(), sizeTotal),
-                                   menuMakeSummaryTitle(settings.installation()),
+        Dialogs::current().message(window, texts.summary(sizeTotal), texts.summaryTitle,
                                    Dialogs::Icon::Information);
     } catch (const Error& error) {
         progress.reset();
         busy.restore();
+        showError(error.description());
+    }
+}
+
+void runMenuMake(QWidget* window, const Settings& settings, const MenuMakeInputs& inputs,
+                 const QString& errorTitle)
+{
+    const Installation& installation = settings.installation();
+    const auto summary = [&installation](qint32 sizeTotal) {
+        return menuMakeSummary(installation, sizeTotal);
+    };
+    VoiceSetPlan plan;
+    try {
+        plan = BuildMenuPlan(settings, inputs);
+    } catch (const Error& error) {
         Dialogs::current().message(window, error.description(), errorTitle,
                                    Dialogs::Icon::Critical);
+        return;
     }
+    runMake(window, installation, plan, {errorTitle, menuMakeSummaryTitle(installation), summary});
 }
 
 } // namespace ivr
