@@ -138,39 +138,44 @@ bool StagedFolder::open()
 bool StagedFolder::recoverLeftovers()
 {
     const QByteArray target = QFile::encodeName(m_name);
-    const QByteArray aside = QFile::encodeName(QFileInfo(m_asidePath).fileName());
-    const QByteArray staging = QFile::encodeName(QFileInfo(m_stagingPath).fileName());
-    QString error;
-    switch (entryKind(m_parentDescriptor, aside)) {
+    const auto leftover = [this](const QString& path) {
+        return entryKind(m_parentDescriptor, QFile::encodeName(QFileInfo(path).fileName()));
+    };
+    const auto inTheWay = [this](const QString& path) {
+        return fail(u"\"%1\" is in the way of replacing \"%2\"; it is not a folder this program "
+                    u"left, so it was left as it is."_s.arg(path, m_target));
+    };
+    const auto remove = [this](const QString& path) {
+        QString error;
+        if (removeTree(path, error))
+            return true;
+        return fail(u"The folder \"%1\" that an interrupted replacement left could not be "
+                    u"removed: %2"_s.arg(path, error));
+    };
+
+    switch (leftover(m_asidePath)) {
     case EntryKind::Folder:
-        if (entryKind(m_parentDescriptor, target) == EntryKind::Missing) {
-            if (renameat(m_parentDescriptor, aside.constData(), m_parentDescriptor,
-                         target.constData()) != 0) {
-                return fail(u"The folder \"%1\" that an interrupted replacement set aside could "
-                            u"not be put back as \"%2\": %3"_s.arg(m_asidePath, m_target,
-                                                                   systemError(errno)));
-            }
-        } else if (!removeTree(m_asidePath, error)) {
-            return fail(u"The folder \"%1\" that an interrupted replacement left could not be "
-                        u"removed: %2"_s.arg(m_asidePath, error));
+        if (entryKind(m_parentDescriptor, target) != EntryKind::Missing) {
+            if (!remove(m_asidePath))
+                return false;
+        } else if (renameat(m_parentDescriptor,
+                            QFile::encodeName(QFileInfo(m_asidePath).fileName()).constData(),
+                            m_parentDescriptor, target.constData()) != 0) {
+            return fail(
+                u"The folder \"%1\" that an interrupted replacement set aside could not "
+                u"be put back as \"%2\": %3"_s.arg(m_asidePath, m_target, systemError(errno)));
         }
         break;
     case EntryKind::Other:
-        return fail(u"\"%1\" is in the way of replacing \"%2\"; it is not a folder this program "
-                    u"left, so it was left as it is."_s.arg(m_asidePath, m_target));
+        return inTheWay(m_asidePath);
     case EntryKind::Missing:
         break;
     }
-    switch (entryKind(m_parentDescriptor, staging)) {
+    switch (leftover(m_stagingPath)) {
     case EntryKind::Folder:
-        if (!removeTree(m_stagingPath, error)) {
-            return fail(u"The folder \"%1\" that an interrupted replacement left could not be "
-                        u"removed: %2"_s.arg(m_stagingPath, error));
-        }
-        break;
+        return remove(m_stagingPath);
     case EntryKind::Other:
-        return fail(u"\"%1\" is in the way of replacing \"%2\"; it is not a folder this program "
-                    u"left, so it was left as it is."_s.arg(m_stagingPath, m_target));
+        return inTheWay(m_stagingPath);
     case EntryKind::Missing:
         break;
     }

@@ -34,12 +34,8 @@ VoiceSetEntry toneEntry(const QString& toneFolder)
 VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
                         const QString& sourcePath)
 {
-    VoiceSetEntry entry;
-    entry.kind = kind;
-    entry.fileName = fileName;
-    entry.content = VoiceSetEntry::Content::Copy;
+    VoiceSetEntry entry = refusedCopyEntry(kind, fileName, fileNameProblem(fileName));
     entry.sourcePath = sourcePath;
-    entry.problem = fileNameProblem(fileName);
     if (!entry.problem.isEmpty())
         return entry;
     const QFileInfo source(sourcePath);
