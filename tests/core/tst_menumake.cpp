@@ -3,6 +3,7 @@
 #include "tst_menumakefixture.h"
 #include "voiceset/menumake.h"
 #include "voiceset/outputfolderguard.h"
+#include "voiceset/planreport.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/voicesetwriter.h"
 
@@ -411,6 +412,13 @@ private slots:
         for (const QString& name : foreign)
             QVERIFY2(error.contains(name), qPrintable(error));
         QCOMPARE(fixture.everything(), before);
+        // check prints it, and the preview marks it where it marks a refused folder.
+        QCOMPARE(planProblems(plan), QStringList{error});
+        MenuTree tree;
+        tree.BuildMenuTree(fixture.settings);
+        const PlanReport report = describeMenuPlan(fixture.settings, tree, inputs.shown, plan);
+        QCOMPARE(report.outputFolderProblem, error);
+        QVERIFY(report.hasProblems());
 
         writeVoiceSet(plan, {}, ForeignFiles::Delete);
         QCOMPARE(MenuMakeFixture::listing(fixture.outputFolder()),
