@@ -98,10 +98,10 @@ void Catalogue::SetCurrentLibrary(const QString& name)
              u"store \"%1\" as the current voice library"_s.arg(name));
 }
 
-void Catalogue::AddLibrary(const QString& name)
+void Catalogue::AddLibrary(const QString& name, LibraryType type)
 {
     runQuery(m_connectionName, u"insert into RecordBase (rName, rType) values (?, ?)"_s,
-             {name, int(Ordinary)}, u"add the voice library \"%1\""_s.arg(name));
+             {name, int(type)}, u"add the voice library \"%1\""_s.arg(name));
 }
 
 void Catalogue::RemoveLibrary(const QString& name)

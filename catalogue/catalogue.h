@@ -34,7 +34,7 @@ public:
     std::optional<QString> FindCurrentLibrary() const;
     std::optional<int> GetLibraryType(const QString& name) const;
     void SetCurrentLibrary(const QString& name);
-    void AddLibrary(const QString& name);
+    void AddLibrary(const QString& name, LibraryType type = Ordinary);
     void RemoveLibrary(const QString& name);
     void RenameLibrary(const QString& oldName, const QString& newName);
 

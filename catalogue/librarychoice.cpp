@@ -1,5 +1,7 @@
 #include "catalogue/librarychoice.h"
 
+#include "settings/libraryhistory.h"
+
 namespace ivr {
 
 QString defaultLibraryOf(const QList<LibraryEntry>& libraries)
@@ -23,6 +25,8 @@ std::optional<int> SelectStartLibrary(Catalogue& catalogue, const QList<LibraryE
         return std::nullopt;
     }
     installation.currentLibrary = *current;
+    if (installation.hasLibraryFolderName())
+        markOpenedForEditing(installation.librarySettingsPath());
     return catalogue.GetLibraryType(*current).value_or(Ordinary);
 }
 
@@ -38,6 +42,8 @@ SwitchOutcome SwitchLibrary(Catalogue& catalogue, Installation& installation, co
     closeEditor();
     catalogue.SetCurrentLibrary(name);
     installation.currentLibrary = name;
+    if (installation.hasLibraryFolderName())
+        markOpenedForEditing(installation.librarySettingsPath());
     openEditor(*type);
     return SwitchOutcome::Switched;
 }

@@ -88,6 +88,12 @@ bool existsInProgramFolder(const QString& programFolder, const QString& name)
     return entry.exists() || entry.isSymLink();
 }
 
+void makeLibrarySubfolders(const QString& folder)
+{
+    makeFolder(folder + u"/src"_s);
+    makeFolder(folder + u"/RAZUDUZU"_s);
+}
+
 void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex)
 {
     if (!isValidLibraryName(name))
@@ -100,8 +106,7 @@ void createLibraryFolder(const Installation& installation, const QString& name, 
     const QString folder = installation.libraryFolder(name);
     makeFolder(folder);
     try {
-        makeFolder(folder + u"/src"_s);
-        makeFolder(folder + u"/RAZUDUZU"_s);
+        makeLibrarySubfolders(folder);
         if (!QFile::copy(templatePath, folder + u"/config.ini"_s)) {
             throw Error(u"The settings template %1 could not be copied to %2."_s.arg(
                 QDir::toNativeSeparators(templatePath), QDir::toNativeSeparators(folder)));

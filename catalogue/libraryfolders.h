@@ -23,6 +23,9 @@ QString libraryRefusal(const QString& programFolder, const QString& name);
 // Whether a file or folder (or a link, even a broken one) of that name is in the program folder.
 bool existsInProgramFolder(const QString& programFolder, const QString& name);
 
+// Creates the src and RAZUDUZU folders that every library folder holds inside folder.
+void makeLibrarySubfolders(const QString& folder);
+
 // Creates the folder of a new library with its src and RAZUDUZU folders and a copy of the
 // settings template of the model that records the interface's code page. On failure nothing of
 // the new folder is left behind.

@@ -1,9 +1,13 @@
 #include "cli/checkverb.h"
 #include "cli/diagramverb.h"
+#include "cli/exportverb.h"
+#include "cli/historyverb.h"
+#include "cli/importarchiveverb.h"
 #include "cli/iniverb.h"
 #include "cli/makeverb.h"
 #include "cli/options.h"
 #include "cli/planverb.h"
+#include "cli/restoreverb.h"
 #include "cli/verb.h"
 #include "settings/error.h"
 
@@ -19,11 +23,8 @@ namespace {
 const QList<Verb>& verbs()
 {
     static const QList<Verb> all = {
-        iniVerb(),
-        planVerb(),
-        makeVerb(),
-        checkVerb(),
-        diagramVerb(),
+        iniVerb(),    planVerb(),          makeVerb(),    checkVerb(),   diagramVerb(),
+        exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(),
     };
     return all;
 }

@@ -316,6 +316,21 @@ bool ProfileStore::write(const QString& filePath, QStringView section, QStringVi
     return true;
 }
 
+bool ProfileStore::replace(const QString& filePath, const QByteArray& bytes, CodePage codePage,
+                           QString* error)
+{
+    const WriteLock lock(filePath, m_writeLockTimeout);
+    if (!lock.isHeld()) {
+        setError(error, lock.errorString());
+        return false;
+    }
+    const FileTime writeTime = FileTime::now();
+    if (!replaceFile(filePath, bytes, error))
+        return false;
+    remember(filePath, bytes, codePage, writeTime);
+    return true;
+}
+
 bool ProfileStore::replaceFile(const QString& filePath, const QByteArray& bytes, QString* error)
 {
     std::unique_ptr<QSaveFile> file =

@@ -99,6 +99,12 @@ public:
     // The code page the store reads and writes the file in.
     CodePage codePageOf(const QString& filePath, FileCodePage codePage);
 
+    // Replaces the whole file with bytes the same atomic way as write; false when it could not be
+    // written, leaving the old file; error, when given, then says why. Writers of the file are
+    // serialised by the same lock as write.
+    bool replace(const QString& filePath, const QByteArray& bytes, CodePage codePage,
+                 QString* error = nullptr);
+
     // Section names in file order, and the keys of the first section of that name.
     QStringList sections(const QString& filePath, FileCodePage codePage);
     QStringList keys(const QString& filePath, QStringView section, FileCodePage codePage);

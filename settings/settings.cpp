@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "settings/librarycodepage.h"
+#include "settings/libraryhistory.h"
 #include "settings/profilestore.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -98,8 +99,9 @@ bool Settings::writeLibraryValue(const QString& section, const QString& key,
     // A write that cannot land in the library's own folder is not made.
     if (!m_installation.hasLibraryFolderName())
         return false;
-    return ProfileStore::shared().write(m_installation.librarySettingsPath(), section, key, value,
-                                        libraryFile(m_installation));
+    const QString path = m_installation.librarySettingsPath();
+    keepBeforeFirstChange(path);
+    return ProfileStore::shared().write(path, section, key, value, libraryFile(m_installation));
 }
 
 } // namespace ivr

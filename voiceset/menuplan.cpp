@@ -230,6 +230,8 @@ VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& input
     if (plan.outputFolderProblem.isEmpty())
         plan.foreignFiles = foreignFiles(plan.outputFolder);
 
+    if (settings.installation().hasLibraryFolderName())
+        plan.librarySettingsFile = settings.installation().librarySettingsPath();
     plan.entries.append(toneEntry(planner.toneFolder()));
     for (const QString& key : inputs.nodeKeys)
         planner.addNode(key, plan.entries);

@@ -131,6 +131,8 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
         outputFolderRefusal(plan.outputFolder, installation, installation.ogmSourceFolder());
     if (plan.outputFolderProblem.isEmpty())
         plan.foreignFiles = foreignFiles(plan.outputFolder);
+    if (installation.hasLibraryFolderName())
+        plan.librarySettingsFile = installation.librarySettingsPath();
     plan.entries << toneEntry(installation.toneFolder());
     for (int s = 0; s < SegmentCount; ++s)
         addSegmentEntries(plan, installation, config, s);

@@ -46,6 +46,8 @@ struct VoiceSetPlan
     // What the output folder holds that Make did not write: Make deletes it only when told to.
     QStringList foreignFiles;
     QList<VoiceSetEntry> entries;
+    // The library settings file the set is made from; Make keeps a copy of it in its history.
+    QString librarySettingsFile;
 
     // The first description that would end Make whatever it is told about foreign files, or ""
     // when Make can run to the end.

@@ -2,6 +2,7 @@
 
 #include "files/stagedfolder.h"
 #include "settings/error.h"
+#include "settings/libraryhistory.h"
 #include "voiceset/outputfolderguard.h"
 
 #include <QFile>
@@ -82,6 +83,9 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress,
 {
     if (const QString problem = plan.firstProblem(); !problem.isEmpty())
         throw Error(problem);
+    // Kept before anything is written, so the state a Make came from can be brought back.
+    if (!plan.librarySettingsFile.isEmpty())
+        LibraryHistory(plan.librarySettingsFile).keep(HistoryReason::Made);
     StagedFolder staging(plan.outputFolder);
     if (!staging.open())
         throw Error(staging.errorString());

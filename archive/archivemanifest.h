@@ -1,0 +1,32 @@
+#pragma once
+
+#include "settings/codepage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace ivr {
+
+// What a library archive says about the library inside: manifest.json, UTF-8 JSON.
+struct ArchiveManifest
+{
+    static constexpr int formatVersion = 1;
+
+    QString libraryName;
+    int libraryType = 0;
+    int modelIndex = 0;
+    QString modelName;
+    CodePage codePage = CodePage::Western;
+    QString programVersion;
+    QDateTime exported; // UTC
+
+    QByteArray toJson() const;
+    // Throws Error saying what is missing or wrong.
+    static ArchiveManifest fromJson(const QByteArray& json);
+};
+
+// The version of this program, "major.minor.patch".
+QString programVersion();
+
+} // namespace ivr

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ivr {
+
+// The names an archive gives its parts.
+inline constexpr char16_t archiveManifestName[] = u"manifest.json";
+inline constexpr char16_t archiveSettingsName[] = u"config.ini";
+inline constexpr char16_t archivePromptFolder[] = u"prompts";
+
+// The model index stored in the current library's settings file, read with the default of the
+// editor of its type.
+int libraryModelIndex(const Settings& settings, int libraryType);
+
+// The prompt files an archive of the current library carries: for the menu-tree editor every
+// plain file directly in its source folder, for the multi-segment editor the files in the ogm
+// source folder that its segments name (that folder is shared by every such library).
+QStringList libraryPromptFiles(const Settings& settings, int libraryType);
+
+// Writes the library called name, of libraryType, into the .zip file archivePath: a manifest,
+// its settings file and its prompts. The archive is written beside its place and renamed there
+// at the end, so an existing file is replaced whole or not at all. Throws Error.
+void exportLibrary(const Installation& installation, const QString& name, int libraryType,
+                   const QString& archivePath);
+
+} // namespace ivr

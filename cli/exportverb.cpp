@@ -1,0 +1,54 @@
+#include "cli/exportverb.h"
+
+#include "archive/libraryexport.h"
+#include "cli/planlibrary.h"
+#include "settings/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+int runExport(Context& context, const QStringList& arguments)
+{
+    QStringList libraryArguments;
+    QString out = context.options.out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != u"--out"_s) {
+            libraryArguments.append(arguments[i]);
+            continue;
+        }
+        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            throw UsageError(u"--out needs a file name"_s);
+        out = arguments[++i];
+    }
+    if (out.isEmpty())
+        throw UsageError(u"export needs --out FILE.zip"_s);
+    const int libraryType = chooseLibrary(context, libraryArguments);
+    const QFileInfo target(out);
+    // A script that names a file by mistake must not lose it.
+    if (target.exists() || target.isSymLink()) {
+        throw Error(u"%1 already exists; the archive was not written. Name a new file."_s.arg(
+            QDir::toNativeSeparators(out)));
+    }
+    exportLibrary(context.installation, context.installation.currentLibrary, libraryType, out);
+    context.out << QDir::toNativeSeparators(target.absoluteFilePath()) << '\n';
+    return 0;
+}
+
+} // namespace
+
+Verb exportVerb()
+{
+    return {u"export"_s, u"export [--library NAME] --out FILE.zip"_s,
+            u"Writes the library into one archive: its settings file, its prompts and a manifest\n"
+            u"(library type, PBX model, code page, program version, time). Never replaces an\n"
+            u"existing file. Prints the archive's path."_s,
+            &runExport};
+}
+
+} // namespace ivr::cli

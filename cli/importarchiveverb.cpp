@@ -1,0 +1,56 @@
+#include "cli/importarchiveverb.h"
+
+#include "archive/libraryimport.h"
+#include "catalogue/catalogue.h"
+#include "settings/error.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+int runImport(Context& context, const QStringList& arguments)
+{
+    QString archivePath;
+    QString name;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--name"_s) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                throw UsageError(u"--name needs a library name"_s);
+            name = arguments[++i];
+        } else if (archivePath.isEmpty()) {
+            archivePath = arguments[i];
+        } else {
+            throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments[i]));
+        }
+    }
+    if (archivePath.isEmpty())
+        throw UsageError(u"import-archive needs the archive file"_s);
+    const Installation& installation = context.installation;
+    Catalogue catalogue(installation.cataloguePath());
+    if (name.isEmpty()) {
+        name = readArchiveManifest(archivePath).libraryName;
+        if (libraryNameUse(installation.programFolder, catalogue, name) != LibraryNameUse::Free) {
+            throw Error(u"The archive's library name \"%1\" is taken or not valid here; give "
+                        u"another with --name."_s.arg(name));
+        }
+    }
+    importLibraryArchive(installation, catalogue, archivePath, name);
+    context.out << name << '\n';
+    return 0;
+}
+
+} // namespace
+
+Verb importArchiveVerb()
+{
+    return {u"import-archive"_s, u"import-archive FILE.zip [--name NAME]"_s,
+            u"Adds the library of an archive written by export as a new library, under the name\n"
+            u"in its manifest or NAME. Refuses an archive that is damaged, too large, holds\n"
+            u"anything outside a library, or is for a PBX model or code page this installation\n"
+            u"does not have; nothing is left behind then. Prints the new library's name."_s,
+            &runImport};
+}
+
+} // namespace ivr::cli
