@@ -35,8 +35,9 @@ install(CODE "
     endif()
 ")
 
-# Qt: the plugins the windows use and every library they and the executables need, except
-# the system's own (C and C++ runtime, X, OpenGL, fonts, sound, GLib), which a desktop has.
+# Qt and libarchive: the plugins the windows use and every library they and the executables
+# need, except the system's own (C and C++ runtime, X, OpenGL, fonts, sound, GLib), which a
+# desktop has.
 set(IVR_QT_PLUGINS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS})
 set(IVR_BUNDLED_PLUGIN_FOLDERS platforms xcbglintegrations platforminputcontexts imageformats
     iconengines sqldrivers multimedia)
@@ -56,7 +57,8 @@ install(CODE "
         UNRESOLVED_DEPENDENCIES_VAR unresolved
         POST_INCLUDE_REGEXES
             \"libQt6\" \"libicu\" \"libdouble-conversion\" \"libb2\\\\.\" \"libpcre2-16\"
-            \"libmd4c\" \"libxkbcommon\" \"libxcb-(icccm|image|keysyms|render-util|cursor|util|xkb|xinput)\"
+            \"libarchive\\\\.so\" \"libmd4c\" \"libxkbcommon\"
+            \"libxcb-(icccm|image|keysyms|render-util|cursor|util|xkb|xinput)\"
         POST_EXCLUDE_REGEXES \".*\")
     file(INSTALL \${libraries} DESTINATION \"\${prefix}/lib\" FOLLOW_SYMLINK_CHAIN)
 ")

@@ -17,6 +17,11 @@ public:
     // The editor's closing behaviour (stop the preview, store a pending edit). The main window
     // calls it exactly once, while CurrentLibrary still names the library being left.
     virtual void QueryUnload() = 0;
+
+signals:
+    // The library's settings file was replaced under the editor (a copy from its history was
+    // restored); what the editor shows is stale and it must be opened afresh.
+    void libraryReplaced();
 };
 
 // Creates and loads the editor for a library type: frmMainMode1 for type 2, frmMain otherwise.

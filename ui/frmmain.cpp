@@ -5,6 +5,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/historydialog.h"
 #include "ui/localizeform.h"
 #include "ui/makerunner.h"
 #include "ui/nodepane.h"
@@ -189,6 +190,14 @@ QWidget* FrmMain::buildRightColumn()
     buttons->addWidget(m_cmdBulkCreate);
     connect(m_cmdBulkCreate, &QPushButton::clicked, this, [this] {
         runMenuMake(this, m_settings, {m_tree.collectionOrder(), shownSystemSettings()}, caption());
+    });
+    auto* cmdHistory = new QPushButton(u"1022History..."_s, column);
+    cmdHistory->setObjectName(u"cmdHistory"_s);
+    cmdHistory->setMinimumSize(px(1600), px(500));
+    buttons->addWidget(cmdHistory);
+    connect(cmdHistory, &QPushButton::clicked, this, [this] {
+        if (showLibraryHistory(this, m_installation))
+            emit libraryReplaced();
     });
     m_cmdExit = new QPushButton(u"1013Exit"_s, column);
     m_cmdExit->setObjectName(u"cmdExit"_s);

@@ -4,6 +4,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/historydialog.h"
 #include "ui/localizeform.h"
 #include "ui/makerunner.h"
 #include "ui/previewwindow.h"
@@ -105,6 +106,14 @@ void FrmMainMode1::buildControls()
     connect(cmdPreview, &QPushButton::clicked, this, [this] {
         if (previewSegmentMake(this, m_settings, m_config))
             make();
+    });
+
+    auto* cmdHistory = new QPushButton(u"1035"_s, this);
+    cmdHistory->setObjectName(u"cmdHistory"_s);
+    cmdHistory->setGeometry(twipRect(8500, 1320, 1400, 400));
+    connect(cmdHistory, &QPushButton::clicked, this, [this] {
+        if (showLibraryHistory(this, m_installation))
+            emit libraryReplaced();
     });
 
     m_cmdSave = new QPushButton(u"1028"_s, this);

@@ -7,6 +7,7 @@
 #include "settings/language.h"
 #include "ui/dialogs.h"
 #include "ui/editorwindow.h"
+#include "ui/libraryarchiveflows.h"
 #include "ui/localizeform.h"
 #include "ui/newlibrarydialog.h"
 
@@ -90,18 +91,23 @@ void MainWindow::buildToolbar(QWidget* strip)
     m_cmdNew = makeButton(u"cmdNew"_s, u"1001=新建语音库"_s, 5300);
     m_cmdDel = makeButton(u"cmdDel"_s, u"1002=删除语音库"_s, 6900);
     m_cmdRename = makeButton(u"cmdRename"_s, u"1003=重命令语音库"_s, 8500);
+    m_cmdExport = makeButton(u"cmdExport"_s, u"1004=导出语音库"_s, 10100);
+    m_cmdImport = makeButton(u"cmdImport"_s, u"1005=导入语音库"_s, 11700);
 
     connect(m_cbRecorderName, &QComboBox::activated, this, &MainWindow::onLibraryPicked);
     connect(m_cmdNew, &QPushButton::clicked, this, &MainWindow::onNewClicked);
     connect(m_cmdDel, &QPushButton::clicked, this, &MainWindow::onDelClicked);
     connect(m_cmdRename, &QPushButton::clicked, this, &MainWindow::onRenameClicked);
+    connect(m_cmdExport, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+    connect(m_cmdImport, &QPushButton::clicked, this, &MainWindow::onImportClicked);
 }
 
 void MainWindow::setFlowsEnabled(bool enabled)
 {
     for (QWidget* control :
          {static_cast<QWidget*>(m_cbRecorderName), static_cast<QWidget*>(m_cmdNew),
-          static_cast<QWidget*>(m_cmdDel), static_cast<QWidget*>(m_cmdRename)})
+          static_cast<QWidget*>(m_cmdDel), static_cast<QWidget*>(m_cmdRename),
+          static_cast<QWidget*>(m_cmdExport), static_cast<QWidget*>(m_cmdImport)})
         control->setEnabled(enabled);
 }
 
@@ -173,6 +179,11 @@ void MainWindow::openEditor(int libraryType)
     }
     m_editor = m_editorFactory(libraryType, m_installation, this, m_editorHost);
     m_editorHostLayout->addWidget(m_editor);
+    // A restored settings file is loaded afresh, as a switch to the library would.
+    connect(m_editor, &EditorWindow::libraryReplaced, this, [this] {
+        closeEditor();
+        reopenCurrentEditor();
+    });
     m_editor->show();
 }
 
@@ -346,6 +357,20 @@ void MainWindow::renameCurrentLibrary(const QString& newName)
     removeListEntry(oldName);
     m_cbRecorderName->addItem(newName);
     switchTo(newName);
+}
+
+void MainWindow::onExportClicked()
+{
+    exportCurrentLibrary(this, m_installation, *m_catalogue, m_cmdExport->text());
+}
+
+void MainWindow::onImportClicked()
+{
+    const QString name = importLibrary(this, m_installation, *m_catalogue, m_cmdImport->text());
+    if (name.isEmpty())
+        return;
+    m_cbRecorderName->addItem(name);
+    switchTo(name);
 }
 
 void MainWindow::showCritical(const QString& text, const QString& title)

@@ -17,7 +17,8 @@ namespace ivr {
 class EditorWindow;
 
 // frmMdiMain: the frame that hosts the editor of the current library, with the library list and
-// the buttons that create, delete and rename libraries. It owns the catalogue connection.
+// the buttons that create, delete, rename, export and import libraries. It owns the catalogue
+// connection.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ private:
     void onNewClicked();
     void onDelClicked();
     void onRenameClicked();
+    void onExportClicked();
+    void onImportClicked();
 
     bool switchTo(const QString& name);
     void openEditor(int libraryType);
@@ -78,6 +81,8 @@ private:
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdDel = nullptr;
     QPushButton* m_cmdRename = nullptr;
+    QPushButton* m_cmdExport = nullptr;
+    QPushButton* m_cmdImport = nullptr;
 };
 
 } // namespace ivr

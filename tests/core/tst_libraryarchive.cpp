@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -162,6 +163,7 @@ private slots:
     void sharedPromptWithOtherContentIsNotReplaced();
     void takenNameIsRefused();
     void exportNeverReplacesAFileFromTheCommandLine();
+    void killedExportAndImportLeaveNothingHalf();
 };
 
 void TestLibraryArchive::roundTripKeepsWhatMakeWrites_data()
@@ -415,6 +417,61 @@ void TestLibraryArchive::exportNeverReplacesAFileFromTheCommandLine()
         runCliAt(folder.path(), {u"export"_s, u"--out"_s, folder.filePath(u"new.zip"_s)}).exitCode,
         0);
     QVERIFY(readArchiveManifest(folder.filePath(u"new.zip"_s)).libraryType == Default);
+}
+
+// Export and import killed at random moments: an archive is there whole or not at all, a library
+// folder is there whole or not at all and listed only when whole, and nothing else changed.
+void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
+{
+    const TemporaryProgramFolder from(ProgramData::Installed);
+    const TemporaryProgramFolder to(ProgramData::Installed);
+    QByteArray big(8 << 20, '\0');
+    for (qsizetype i = 0; i < big.size(); i += 4096)
+        big[i] = char(i / 4096);
+    from.writeFile(u"Default/src/long.mp3"_s, big);
+    const QTemporaryDir outside;
+    const auto toBefore = folderSnapshot(to.path());
+    const auto unchangedPart = [](QMap<QString, QByteArray> snapshot) {
+        snapshot.removeIf([](const auto& entry) {
+            return entry.key().startsWith(u"K"_s) || entry.key().startsWith(u".import-"_s) ||
+                   entry.key() == u"config/kvt.mdb"_s;
+        });
+        return snapshot;
+    };
+    const QStringList sourceFiles = QDir(from.filePath(u"Default/src"_s)).entryList(QDir::Files);
+
+    int killedExports = 0;
+    int killedImports = 0;
+    for (int round = 0; round < 12; ++round) {
+        const QString archive = outside.filePath(u"a%1.zip"_s.arg(round));
+        killedExports += ivr::test::killCliAt(
+            from.path(), {u"export"_s, u"--library"_s, u"Default"_s, u"--out"_s, archive},
+            int(QRandomGenerator::global()->bounded(200)));
+        if (QFileInfo::exists(archive))
+            QCOMPARE(readArchiveManifest(archive).libraryName, u"Default"_s);
+        else
+            QCOMPARE(runCliAt(from.path(), {u"export"_s, u"--out"_s, archive}).exitCode, 0);
+
+        const QString name = u"K%1"_s.arg(round);
+        killedImports +=
+            ivr::test::killCliAt(to.path(), {u"import-archive"_s, archive, u"--name"_s, name},
+                                 int(QRandomGenerator::global()->bounded(200)));
+        const bool listed =
+            Catalogue(to.installation().cataloguePath()).GetLibraryType(name).has_value();
+        if (QFileInfo::exists(to.filePath(name))) {
+            QCOMPARE(to.readFile(name + u"/config.ini"_s), from.readFile(u"Default/config.ini"_s));
+            QCOMPARE(QDir(to.filePath(name + u"/src"_s)).entryList(QDir::Files), sourceFiles);
+            for (const QString& file : sourceFiles) {
+                QCOMPARE(to.readFile(name + u"/src/"_s + file),
+                         from.readFile(u"Default/src/"_s + file));
+            }
+        } else {
+            QVERIFY(!listed);
+        }
+        QCOMPARE(unchangedPart(folderSnapshot(to.path())), unchangedPart(toBefore));
+    }
+    QVERIFY(killedExports > 0);
+    QVERIFY(killedImports > 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryArchive)

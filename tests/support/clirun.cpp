@@ -27,6 +27,20 @@ CliResult runCli(const QStringList& arguments, const QProcessEnvironment& enviro
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+bool killCliAt(const QString& home, const QStringList& arguments, int killAfterMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment());
+    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), QStringList{u"--home"_s, home} + arguments);
+    if (!process.waitForStarted(60000))
+        return false;
+    if (process.waitForFinished(killAfterMs))
+        return false;
+    process.kill();
+    process.waitForFinished(60000);
+    return true;
+}
+
 CliResult runCliAt(const QString& home, const QStringList& arguments)
 {
     return runCli(QStringList{u"--home"_s, home} + arguments);

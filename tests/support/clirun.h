@@ -27,4 +27,8 @@ CliResult runCli(const QStringList& arguments,
 // The same with "--home home" in front of the arguments.
 CliResult runCliAt(const QString& home, const QStringList& arguments);
 
+// Starts ivrdesk-cli with "--home home" and the arguments and kills it (SIGKILL) after
+// killAfterMs milliseconds unless it ended before. True when it was killed while running.
+bool killCliAt(const QString& home, const QStringList& arguments, int killAfterMs);
+
 } // namespace ivr::test
