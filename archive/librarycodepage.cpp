@@ -1,10 +1,9 @@
 #include "archive/librarycodepage.h"
 
 #include "settings/error.h"
+#include "settings/librarycodepage.h"
 #include "settings/settings.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,18 +16,18 @@ CodePage libraryCodePage(const Installation& installation, const QString& name)
     return Settings(library).libraryCodePage();
 }
 
-void adoptLibraryCodePage(const Installation& installation, const QString& settingsPath,
-                          CodePage codePage)
+void adoptLibraryCodePage(const Installation&, const QString& settingsPath, CodePage codePage)
 {
-    // Until a library file can say which code page it is in, it is read in the one the
-    // installation reads every library file in.
-    const CodePage own = libraryCodePage(installation, QFileInfo(settingsPath).dir().dirName());
-    if (codePage != own) {
-        throw Error(u"The library in the archive is written in code page %1, but this "
-                    u"installation reads library settings in code page %2. Import it where the "
-                    u"program runs in the language of code page %1."_s.arg(int(codePage))
-                        .arg(int(own)));
+    // The file carries the record of its code page from then on, so it reads the same whatever
+    // the language this installation runs in.
+    const CodePage recorded = libraryFileCodePage(settingsPath, codePage);
+    if (recorded != codePage) {
+        throw Error(u"The manifest says the library is written in code page %1, but its settings "
+                    u"file records code page %2."_s.arg(int(codePage)).arg(int(recorded)));
     }
+    QString error;
+    if (!recordLibraryCodePage(settingsPath, codePage, &error))
+        throw Error(error);
 }
 
 } // namespace ivr

@@ -10,8 +10,9 @@ namespace ivr {
 // The code page the settings file of the library called name is read and written in.
 CodePage libraryCodePage(const Installation& installation, const QString& name);
 
-// Makes the settings file of a library being imported (at settingsPath, not yet in place) be
-// read in codePage once it is. Throws Error when this installation cannot read it so.
+// Makes the settings file of a library being imported (at settingsPath, not yet in place) record
+// codePage, the one its archive says it is written in. Throws Error when the file records
+// another one or cannot be written.
 void adoptLibraryCodePage(const Installation& installation, const QString& settingsPath,
                           CodePage codePage);
 
