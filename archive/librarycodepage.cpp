@@ -16,7 +16,8 @@ CodePage libraryCodePage(const Installation& installation, const QString& name)
     return Settings(library).libraryCodePage();
 }
 
-void adoptLibraryCodePage(const Installation&, const QString& settingsPath, CodePage codePage)
+void adoptLibraryCodePage(const Installation& installation, const QString& settingsPath,
+                          CodePage codePage)
 {
     // The file carries the record of its code page from then on, so it reads the same whatever
     // the language this installation runs in.
@@ -25,6 +26,10 @@ void adoptLibraryCodePage(const Installation&, const QString& settingsPath, Code
         throw Error(u"The manifest says the library is written in code page %1, but its settings "
                     u"file records code page %2."_s.arg(int(codePage)).arg(int(recorded)));
     }
+    // A file without the record is read in the interface's code page: when that is the archive's
+    // own, the file is kept byte for byte as it was exported.
+    if (codePage == installation.codePage())
+        return;
     QString error;
     if (!recordLibraryCodePage(settingsPath, codePage, &error))
         throw Error(error);

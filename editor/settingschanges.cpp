@@ -3,6 +3,7 @@
 #include "editor/operationlists.h"
 #include "settings/language.h"
 #include "settings/profiledocument.h"
+#include "settings/profilestore.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -123,6 +124,9 @@ QList<SettingsChange> settingsChanges(const QByteArray& before, const QByteArray
             sections.append(section);
     }
     for (const QString& section : sections) {
+        // The code page record is the file's bookkeeping, not a setting the user made.
+        if (section.compare(codePageRecordSection, Qt::CaseInsensitive) == 0)
+            continue;
         QStringList keys = now.keyNames(section);
         for (const QString& key : old.keyNames(section)) {
             if (!keys.contains(key, Qt::CaseInsensitive))

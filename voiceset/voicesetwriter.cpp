@@ -83,13 +83,14 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress,
 {
     if (const QString problem = plan.firstProblem(); !problem.isEmpty())
         throw Error(problem);
-    // Kept before anything is written, so the state a Make came from can be brought back.
-    if (!plan.librarySettingsFile.isEmpty())
-        LibraryHistory(plan.librarySettingsFile).keep(HistoryReason::Made);
     StagedFolder staging(plan.outputFolder);
     if (!staging.open())
         throw Error(staging.errorString());
     requireNoUnansweredFiles(plan, foreignFileAnswer);
+    // Kept before the set is written, so the state a Make came from can be brought back; a Make
+    // refused before this point keeps nothing.
+    if (!plan.librarySettingsFile.isEmpty())
+        LibraryHistory(plan.librarySettingsFile).keep(HistoryReason::Made);
 
     qint32 sizeTotal = 0;
     const qsizetype count = plan.entries.size();

@@ -125,10 +125,10 @@ private slots:
         QVERIFY(written.contains(u"SFTONE.wav"_s));
         for (const QString& name : mine)
             QVERIFY(!written.contains(name));
-        // Nothing is left beside the output folder.
+        // Nothing is left beside the output folder but the history copy the Make kept.
         QCOMPARE(QDir(installed.folder.filePath(u"Default"_s))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{u"RAZUDUZU"_s, u"config.ini"_s, u"src"_s}));
+                 (QStringList{u"RAZUDUZU"_s, u"config.ini"_s, u"history"_s, u"src"_s}));
     }
 
     // A prompt name from a settings file that leaves its folder is a problem in both kinds of

@@ -311,9 +311,13 @@ void TestLibraryArchive::hostileArchiveIsRefused_data()
     QTest::newRow("PBX model under another name")
         << replaced(u"manifest.json"_s, manifest().replace("M408J-TQ", "X100")) << Damage::None
         << normal << u"does not have"_s;
-    QTest::newRow("another code page")
-        << replaced(u"manifest.json"_s, manifest().replace("1252", "950")) << Damage::None << normal
-        << u"code page 950"_s;
+    QList<ZipEntry> otherCodePage = replaced(u"manifest.json"_s, manifest().replace("1252", "950"));
+    for (ZipEntry& entry : otherCodePage) {
+        if (entry.name == u"config.ini"_s)
+            entry.data += "\r\n[Library]\r\nCodePage=1252\r\n";
+    }
+    QTest::newRow("settings recording another code page than the manifest")
+        << otherCodePage << Damage::None << normal << u"records code page 1252"_s;
     QTest::newRow("no settings file")
         << without(u"config.ini"_s) << Damage::None << normal << u"no settings file"_s;
     QTest::newRow("settings file without settings")

@@ -62,13 +62,13 @@ QProcess* startMake(const TemporaryProgramFolder& folder, QObject* parent)
     return process;
 }
 
-// Everything in the program folder but the output folder, what a Make left beside it, and the
-// settings file the test switches between the versions.
+// Everything in the program folder but the output folder, what a Make left beside it, the
+// settings file the test switches between the versions, and the history copies Make keeps.
 QStringList surroundings(const TemporaryProgramFolder& folder)
 {
     return treeDigest(folder.path(), [](const QString& path) {
         return path == u"Default/RAZUDUZU"_s || path.startsWith(u"Default/."_s) ||
-               path == u"Default/config.ini"_s;
+               path == u"Default/config.ini"_s || path.startsWith(u"Default/history"_s);
     });
 }
 
@@ -78,7 +78,8 @@ QStringList leftovers(const TemporaryProgramFolder& folder)
     for (const QString& name :
          QDir(folder.filePath(u"Default"_s))
              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (name != u"RAZUDUZU"_s && name != u"src"_s && name != u"config.ini"_s)
+        if (name != u"RAZUDUZU"_s && name != u"src"_s && name != u"config.ini"_s &&
+            name != u"history"_s)
             found << name;
     }
     return found;
