@@ -3,6 +3,8 @@
 #include "cli/exportverb.h"
 #include "cli/historyverb.h"
 #include "cli/importarchiveverb.h"
+#include "cli/diffverb.h"
+#include "cli/importverb.h"
 #include "cli/iniverb.h"
 #include "cli/makeverb.h"
 #include "cli/options.h"
@@ -24,7 +26,7 @@ const QList<Verb>& verbs()
 {
     static const QList<Verb> all = {
         iniVerb(),    planVerb(),          makeVerb(),    checkVerb(),   diagramVerb(),
-        exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(),
+        exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(), importVerb(), diffVerb(),
     };
     return all;
 }

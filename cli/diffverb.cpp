@@ -1,0 +1,53 @@
+#include "cli/diffverb.h"
+
+#include "cli/planlibrary.h"
+#include "settings/settings.h"
+#include "voiceset/voicesetcompare.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+int runDiff(Context& context, const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.front().startsWith(u"--"_s))
+        throw UsageError(u"diff needs the folder to compare with"_s);
+    const int libraryType = chooseLibrary(context, arguments.mid(1));
+    const Settings settings(context.installation);
+    const QList<VoiceSetDifference> differences =
+        compareWithFolder(settings, libraryType, arguments.front());
+    for (const VoiceSetDifference& difference : differences) {
+        switch (difference.kind) {
+        case VoiceSetDifference::Kind::Add:
+            context.out << "add\t" << difference.fileName;
+            break;
+        case VoiceSetDifference::Kind::Remove:
+            context.out << "remove\t" << difference.fileName;
+            break;
+        case VoiceSetDifference::Kind::Change:
+            context.out << "change\t"
+                        << (difference.oldFileName.isEmpty()
+                                ? difference.fileName
+                                : difference.oldFileName + u" -> "_s + difference.fileName);
+            break;
+        }
+        context.out << '\t' << difference.meaning << '\n';
+    }
+    return differences.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+Verb diffVerb()
+{
+    return {u"diff"_s, u"diff FOLDER [--library NAME]"_s,
+            u"Compares the files Make of the library would write with those in FOLDER and\n"
+            u"prints one line per difference: add, remove or change, tab, the file name (old\n"
+            u"-> new for one setting under a new name), tab, its meaning. Exits with 0 when they\n"
+            u"match and 1 when they differ or the comparison failed."_s,
+            &runDiff};
+}
+
+} // namespace ivr::cli

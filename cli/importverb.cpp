@@ -1,0 +1,75 @@
+#include "cli/importverb.h"
+
+#include "voiceset/voicesetimport.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+void printNotes(QTextStream& out, const QString& heading, const QList<DecodeNote>& notes)
+{
+    if (notes.isEmpty())
+        return;
+    out << heading << '\n';
+    for (const DecodeNote& note : notes)
+        out << "  " << (note.fileName.isEmpty() ? u"-"_s : note.fileName) << ": " << note.reason
+            << '\n';
+}
+
+int runImport(Context& context, const QStringList& arguments)
+{
+    QString folder;
+    QString library = context.options.library;
+    std::optional<int> model;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--library"_s || argument == u"--model"_s) {
+            if (i + 1 >= arguments.size())
+                throw UsageError(u"%1 needs a value"_s.arg(argument));
+            const QString value = arguments[++i];
+            if (argument == u"--library"_s) {
+                library = value;
+                continue;
+            }
+            bool isNumber = false;
+            model = value.toInt(&isNumber);
+            if (!isNumber)
+                throw UsageError(u"--model needs a model index, not \"%1\""_s.arg(value));
+        } else if (folder.isEmpty() && !argument.startsWith(u"--"_s)) {
+            folder = argument;
+        } else {
+            throw UsageError(u"unexpected argument \"%1\""_s.arg(argument));
+        }
+    }
+    if (folder.isEmpty())
+        throw UsageError(u"import needs the folder of a voice file set"_s);
+    if (library.isEmpty())
+        throw UsageError(u"import needs the name of the new library: --library NAME"_s);
+
+    const ImportReport report = importVoiceSet(context.installation, folder, library, model);
+    context.out << "New library \"" << report.library << "\" (type " << report.libraryType
+                << ", model index " << report.modelIndex << "):\n";
+    for (const QString& line : report.imported)
+        context.out << "  " << line << '\n';
+    printNotes(context.out, u"Not imported:"_s, report.notImported);
+    printNotes(context.out, u"Notes:"_s, report.notes);
+    return report.notImported.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+Verb importVerb()
+{
+    return {u"import"_s, u"import FOLDER --library NAME [--model N]"_s,
+            u"Makes the new library NAME from the voice file set in FOLDER, as New library\n"
+            u"does from the model's template (the model that reads the most names when --model\n"
+            u"is not given), stores what the file names say and copies the prompts into the\n"
+            u"library's source folder. FOLDER is only read. Lists what was imported and what\n"
+            u"was not; exits with 1 when a file could not be imported (the library is made)\n"
+            u"or when the library could not be made (nothing is left of it)."_s,
+            &runImport};
+}
+
+} // namespace ivr::cli

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "cli/verb.h"
+
+namespace ivr::cli {
+
+Verb importVerb();
+
+} // namespace ivr::cli

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/systemsettings.h"
+#include "voiceset/nodecode.h"
+#include "voiceset/templatevalues.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace ivr {
+
+// A file name that could not be read back, or that was read back with a choice among several,
+// and why.
+struct DecodeNote
+{
+    QString fileName;
+    QString reason;
+};
+
+// One node of a decoded menu tree and the files that carry it.
+struct DecodedNode
+{
+    QString key;
+    int rootClass = 0;
+    QString fileName; // its menu file; "" when the folder has none
+    OperationChoices choices;
+    QString noDialFileName; // "" when its no-dial handling is off
+    OperationChoices noDialChoices;
+};
+
+// What a menu-tree library must hold for Make to write exactly the names that were read.
+struct MenuSetDecoding
+{
+    // The template's roots in root order, each followed depth first by its decoded nodes.
+    QList<DecodedNode> nodes;
+    // The child lists of the nodes under editable (class 0) roots, for every node that has or had
+    // a list in the template.
+    QMap<QString, QString> childLists;
+    QString systemFileName;
+    // List positions and timing texts of the system page (only when systemFileName is set).
+    SystemSettingsState system;
+    // The ten [SYS] rows of the other-parameters page, in row order; empty without group files.
+    QStringList extensionValues;
+    QStringList extensionFileNames;
+    QList<DecodeNote> notDecoded;
+    QList<DecodeNote> ambiguous;
+
+    const DecodedNode* node(const QString& key) const;
+};
+
+// Whether a folder listing is a menu-tree voice file set (it has a system file), a multi-segment
+// one (segment 0's file and no system file), or neither.
+enum class VoiceSetKind
+{
+    Unknown,
+    Menu,
+    Segment
+};
+VoiceSetKind voiceSetKind(const QStringList& fileNames);
+
+// Reads names back against the settings of a library made from the model's template (roots,
+// root classes, code lists and [Oper] entries). Pure: only names and values.
+MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values);
+
+// The system page values that SystemFileName turns into this name, or nothing with the reason.
+// A timing coded as "%" (above 31) reads as 32, which gives the same name; the note says so.
+bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, QString& reason,
+                          QString& note);
+
+} // namespace ivr

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "voiceset/nodecode.h"
+#include "voiceset/templatevalues.h"
+
+#include <QString>
+
+namespace ivr {
+
+// The words for what the file of a node says, from the captions of the shown language: the node's
+// path as the tree shows it, then the chosen operations as the lists show them, e.g.
+// "Day menu\Key #1: Transfer to extension, Extension #2". noDial names the no-dial handling.
+QString nodeMeaning(const Installation& installation, const TemplateValues& values,
+                    const QString& nodeKey, int rootClass, const OperationChoices& choices,
+                    bool noDial);
+
+// The node's path alone, "Day menu\Key #1".
+QString nodePath(const Installation& installation, const TemplateValues& values,
+                 const QString& nodeKey, int rootClass);
+
+// The words for the chosen operations alone, "Transfer to extension, Extension #2".
+QString choiceWords(const Installation& installation, const TemplateValues& values,
+                    const QString& nodeKey, int rootClass, const OperationChoices& choices,
+                    bool noDial);
+
+} // namespace ivr

@@ -1,0 +1,154 @@
+#include "voiceset/segmentsetdecoder.h"
+
+#include "voiceset/segmentplan.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+// The names Make copies each segment's prompt to, in writing order.
+const std::array<QStringList, SegmentCount>& segmentNames()
+{
+    static const std::array<QStringList, SegmentCount> names{{
+        {u"A%%%%G%%.mp3"_s},
+        {u"B%%%%G%%.mp3"_s},
+        {u"C%%%%G%%.mp3"_s},
+        {u"W03%%0%%.mp3"_s, u"W04%%0%%.mp3"_s},
+        {u"W01%%0%%.mp3"_s, u"W02%%0%%.mp3"_s},
+        {u"W00%%111.mp3"_s},
+        {u"X10%%%%%.mp3"_s},
+    }};
+    return names;
+}
+
+int letterNibble(QChar c)
+{
+    return c >= u'@' && c <= u'O' ? c.unicode() - u'@' : -1;
+}
+
+int codeDigitNumber(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'V')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+bool modelHoldsAll(const SegmentSetDecoding& decoding, int model)
+{
+    for (int k = 0; k < KeyCount; ++k) {
+        if (decoding.keyTypes[k] != 0 &&
+            decoding.keyValues[k] >= keyValueCount(decoding.keyTypes[k], model))
+            return false;
+    }
+    return true;
+}
+
+QString keyWords(int k)
+{
+    return u"key %1 of section %2"_s.arg(k % KeysPerSection).arg(QChar(u'A' + k / KeysPerSection));
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> decodeSegmentKeyCode(const QString& code)
+{
+    if (code.size() != 3)
+        return std::nullopt;
+    std::optional<std::pair<int, int>> result;
+    if (code.startsWith(u"EZ"_s) && code[2].isDigit())
+        result = std::pair{1, code[2].digitValue()};
+    else if (code.startsWith(u"F0"_s) || code.startsWith(u"F2"_s))
+        result = std::pair{code[1] == u'0' ? 3 : 4, codeDigitNumber(code[2])};
+    else if (code[0] == u'E' && letterNibble(code[1]) >= 0 && letterNibble(code[2]) >= 0)
+        result = std::pair{2, letterNibble(code[1]) * 16 + letterNibble(code[2])};
+    // Only what the name builder gives back exactly is a reading.
+    if (!result || result->second < 0 || segmentKeyCode(result->first, result->second) != code)
+        return std::nullopt;
+    return result;
+}
+
+SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> modelIndex,
+                                    int modelCount)
+{
+    std::sort(fileNames.begin(), fileNames.end());
+    SegmentSetDecoding decoding;
+    std::array<QStringList, SegmentCount> found{};
+    for (const QString& name : std::as_const(fileNames)) {
+        if (name == u"SFTONE.wav"_s)
+            continue;
+        bool isSegmentFile = false;
+        for (int s = 0; s < SegmentCount && !isSegmentFile; ++s) {
+            if (segmentNames()[s].contains(name)) {
+                found[s] << name;
+                isSegmentFile = true;
+            }
+        }
+        if (isSegmentFile)
+            continue;
+        const bool keyShape = name.size() == 12 && name[0].isDigit() && name[1] >= u'A' &&
+                              name[1] <= u'C' && name.mid(2, 3) == u"%%%"_s &&
+                              name.endsWith(u".mp3"_s);
+        const auto key = keyShape ? decodeSegmentKeyCode(name.mid(5, 3)) : std::nullopt;
+        if (!key) {
+            decoding.notDecoded << DecodeNote{
+                name, u"Not a file the multi-segment Make writes (a segment prompt or a key "
+                      u"file)."_s};
+            continue;
+        }
+        const int section = name[1].unicode() - u'A';
+        const int k = section * KeysPerSection + name[0].digitValue();
+        decoding.keyTypes[k] = key->first;
+        decoding.keyValues[k] = key->second;
+        decoding.sectionHasKeys[section] = true;
+    }
+    for (int s = 0; s < SegmentCount; ++s) {
+        if (found[s].isEmpty())
+            continue;
+        decoding.fileNames[s] = segmentNames()[s].front();
+        if (!found[s].contains(decoding.fileNames[s]))
+            decoding.fileNames[s] = found[s].front();
+        if (found[s].size() < segmentNames()[s].size())
+            decoding.ambiguous << DecodeNote{
+                found[s].front(), u"Make writes this prompt under %1; only this one is in the "
+                                  u"folder."_s.arg(segmentNames()[s].join(u" and "_s))};
+    }
+    if (decoding.fileNames[0].isEmpty())
+        decoding.notDecoded << DecodeNote{
+            QString(), u"The folder holds no file %1, which every multi-segment set has."_s.arg(
+                           segmentNames()[0].front())};
+
+    if (modelIndex) {
+        decoding.modelIndex = *modelIndex;
+    } else if (!modelHoldsAll(decoding, 2)) {
+        for (int model = 0; model < modelCount; ++model) {
+            if (modelHoldsAll(decoding, model)) {
+                decoding.modelIndex = model;
+                decoding.ambiguous << DecodeNote{
+                    QString(), u"The names do not tell the model; model index %1 was taken, "
+                               u"the first whose lists offer every key value."_s.arg(model)};
+                break;
+            }
+        }
+    }
+    for (int k = 0; k < KeyCount; ++k) {
+        if (decoding.keyTypes[k] == 0 ||
+            decoding.keyValues[k] < keyValueCount(decoding.keyTypes[k], decoding.modelIndex))
+            continue;
+        decoding.notDecoded << DecodeNote{
+            segmentKeyFileName(k, segmentKeyCode(decoding.keyTypes[k], decoding.keyValues[k])),
+            u"Model index %1 does not offer value %2 for %3."_s.arg(decoding.modelIndex)
+                .arg(decoding.keyValues[k] + 1)
+                .arg(keyWords(k))};
+        decoding.keyTypes[k] = 0;
+        decoding.keyValues[k] = 0;
+    }
+    return decoding;
+}
+
+} // namespace ivr

@@ -1,0 +1,379 @@
+#include "voiceset/voicesetimport.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/libraryfolders.h"
+#include "catalogue/libraryname.h"
+#include "catalogue/pbxmodels.h"
+#include "editor/otherparameters.h"
+#include "editor/segmentconfig.h"
+#include "settings/error.h"
+#include "settings/language.h"
+#include "settings/settings.h"
+#include "voiceset/namemeaning.h"
+#include "voiceset/segmentsetdecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(u"The file %1 could not be read."_s.arg(nativePath(path)));
+    return file.readAll();
+}
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.isFile() && second.isFile() && first.size() == second.size() &&
+           contentsOf(a) == contentsOf(b);
+}
+
+// Lower-case letters and digits joined by single hyphens: a prompt name anyone can read.
+QString readableName(const QString& words)
+{
+    QString name;
+    for (const QChar c : words.toLower()) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            name += c;
+        else if (!name.isEmpty() && !name.endsWith(u'-'))
+            name += u'-';
+    }
+    while (name.endsWith(u'-'))
+        name.chop(1);
+    return name.isEmpty() ? u"prompt"_s : name;
+}
+
+// Copies prompts into one folder under readable names, never over a file that is there; a file
+// with the same bytes already there is used as it is. Remembers what it made so that a failed
+// import can take it away again.
+class PromptCopier
+{
+public:
+    explicit PromptCopier(QString folder) : m_folder(std::move(folder)) {}
+
+    QString copy(const QString& sourcePath, const QString& words)
+    {
+        const QString base = readableName(words);
+        for (int n = 1;; ++n) {
+            const QString name = base + (n == 1 ? QString() : u"-%1"_s.arg(n)) + u".mp3"_s;
+            const QString target = m_folder + u'/' + name;
+            const QFileInfo existing(target);
+            if (existing.exists() || existing.isSymLink()) {
+                if (!existing.isSymLink() && sameBytes(sourcePath, target))
+                    return name;
+                continue;
+            }
+            if (!QFile::copy(sourcePath, target)) {
+                throw Error(u"The prompt %1 could not be copied to %2."_s.arg(
+                    nativePath(sourcePath), nativePath(target)));
+            }
+            m_made << target;
+            return name;
+        }
+    }
+
+    void undo() const
+    {
+        for (const QString& path : m_made)
+            QFile::remove(path);
+    }
+    void setFolder(const QString& folder) { m_folder = folder; }
+
+private:
+    QString m_folder;
+    QStringList m_made;
+};
+
+class Importer
+{
+public:
+    Importer(const Installation& installation, QString folder, QString name)
+        : m_installation(installation), m_english(installation), m_folder(std::move(folder)),
+          m_name(std::move(name))
+    {
+        m_english.languageIndex = 0;
+        m_report.library = m_name;
+    }
+
+    ImportReport run(std::optional<int> modelIndex)
+    {
+        checkName();
+        const QStringList names = voiceSetFileNames(m_folder, &m_report.notImported);
+        const VoiceSetKind kind = voiceSetKind(names);
+        if (kind == VoiceSetKind::Unknown) {
+            throw Error(u"%1 is not a voice file set: it holds neither a system file (Y...mp3) "
+                        u"nor the file A%%%%G%%.mp3."_s.arg(nativePath(m_folder)));
+        }
+        const int modelCount = int(pbxModelNames(Settings(m_installation)).size());
+        if (modelIndex && (*modelIndex < 0 || *modelIndex >= modelCount)) {
+            throw Error(u"There is no PBX model %1; the models are 0 to %2."_s.arg(*modelIndex)
+                            .arg(modelCount - 1));
+        }
+        if (kind == VoiceSetKind::Menu)
+            chooseMenuModel(names, modelIndex, modelCount);
+        else
+            m_segments = decodeSegmentSet(names, modelIndex, modelCount);
+        m_report.modelIndex = kind == VoiceSetKind::Menu ? m_model : m_segments.modelIndex;
+        m_report.libraryType = kind == VoiceSetKind::Menu ? Ordinary : MultiSegment;
+        build(kind);
+        return m_report;
+    }
+
+private:
+    void checkName() const
+    {
+        if (!isValidLibraryName(m_name))
+            throw Error(u"\"%1\" is not a valid voice library name."_s.arg(m_name));
+        if (existsInProgramFolder(m_installation.programFolder, m_name)) {
+            throw Error(u"%1 already exists; choose another library name."_s.arg(
+                nativePath(m_installation.libraryFolder(m_name))));
+        }
+        const Catalogue catalogue(m_installation.cataloguePath());
+        if (catalogue.GetLibraryType(m_name))
+            throw Error(u"The catalogue already lists a library \"%1\"."_s.arg(m_name));
+    }
+
+    void chooseMenuModel(const QStringList& names, std::optional<int> modelIndex, int modelCount)
+    {
+        if (modelIndex) {
+            m_model = *modelIndex;
+            m_values = TemplateValues::ofTemplate(m_installation, m_model);
+            m_menu = decodeMenuSet(names, m_values);
+            return;
+        }
+        // The names do not say the model; the template that reads them best is taken.
+        qsizetype fewestRefused = -1;
+        for (int model = 0; model < modelCount; ++model) {
+            if (!QFileInfo(m_installation.templatePath(model)).isFile())
+                continue;
+            TemplateValues values = TemplateValues::ofTemplate(m_installation, model);
+            MenuSetDecoding decoding = decodeMenuSet(names, values);
+            if (fewestRefused < 0 || decoding.notDecoded.size() < fewestRefused) {
+                fewestRefused = decoding.notDecoded.size();
+                m_model = model;
+                m_values = std::move(values);
+                m_menu = std::move(decoding);
+            }
+        }
+        if (fewestRefused < 0)
+            throw Error(u"No settings template of a PBX model is installed."_s);
+        m_report.notes << DecodeNote{
+            QString(), u"The names do not tell the model; model index %1 was taken, whose "
+                       u"template reads the most names."_s.arg(m_model)};
+    }
+
+    void build(VoiceSetKind kind)
+    {
+        const QString staging = u".import-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const int templateModel = kind == VoiceSetKind::Menu ? m_model : m_segments.modelIndex;
+        createLibraryFolder(m_installation, staging, templateModel);
+        const QString stagingFolder = m_installation.libraryFolder(staging);
+        const QString finalFolder = m_installation.libraryFolder(m_name);
+        Installation stagingInstallation = m_installation;
+        stagingInstallation.currentLibrary = staging;
+        PromptCopier copier(kind == VoiceSetKind::Menu ? stagingFolder + u"/src"_s
+                                                       : m_installation.ogmSourceFolder());
+        bool renamed = false;
+        try {
+            const Settings settings(stagingInstallation);
+            if (kind == VoiceSetKind::Menu)
+                storeMenu(settings, copier);
+            else
+                storeSegments(settings, copier);
+            if (existsInProgramFolder(m_installation.programFolder, m_name) ||
+                !QDir().rename(stagingFolder, finalFolder)) {
+                throw Error(u"The new library could not be moved into place as %1."_s.arg(
+                    nativePath(finalFolder)));
+            }
+            renamed = true;
+            Catalogue(m_installation.cataloguePath()).AddLibrary(m_name, LibraryType(m_report.libraryType));
+        } catch (...) {
+            // Every file taken away here was made by this import a moment ago.
+            QDir(renamed ? finalFolder : stagingFolder).removeRecursively();
+            if (kind == VoiceSetKind::Segment)
+                copier.undo();
+            throw;
+        }
+        if (kind == VoiceSetKind::Menu) {
+            for (QString& prompt : m_report.prompts)
+                prompt = m_name + u"/src/"_s + prompt;
+        }
+    }
+
+    QString folderFile(const QString& name) const { return m_folder + u'/' + name; }
+
+    // Whether Make writes this node's menu file without a prompt of the library: an empty
+    // marker, or a built-in prompt of the tone folder.
+    bool madeWithoutPrompt(const DecodedNode& node) const
+    {
+        const QString path = folderFile(node.fileName);
+        if (node.rootClass == 1 || node.rootClass == 2)
+            return sameBytes(path, m_installation.toneFolder() + u'/' + node.key + u".mp3"_s);
+        const bool marker = node.key.size() > 1 || node.choices.first.startsWith(u'E') ||
+                            node.choices.first.startsWith(u'F');
+        return marker && QFileInfo(path).size() == 0;
+    }
+
+    void storeChoices(const Settings& settings, bool noDial, const QString& key,
+                      const OperationChoices& choices) const
+    {
+        const auto write = [&](const QString& suffix, const QString& value) {
+            if (noDial)
+                settings.WriteNoDialValue(key + suffix, value);
+            else
+                settings.WriteFileNameValue(key + suffix, value);
+        };
+        if (choices.first.isEmpty())
+            return;
+        write(u"_c0"_s, choices.first);
+        write(u"_c1"_s, choices.second);
+        write(u"_c2"_s, choices.third);
+    }
+
+    void storeMenu(const Settings& settings, PromptCopier& copier)
+    {
+        for (auto it = m_menu.childLists.cbegin(); it != m_menu.childLists.cend(); ++it)
+            settings.WriteListValue(it.key(), it.value());
+        for (const DecodedNode& node : std::as_const(m_menu.nodes)) {
+            const QString path = nodePath(m_english, m_values, node.key, node.rootClass);
+            if (!node.fileName.isEmpty()) {
+                storeChoices(settings, false, node.key, node.choices);
+                QString line = node.fileName + u": "_s +
+                               nodeMeaning(m_installation, m_values, node.key, node.rootClass,
+                                           node.choices, false);
+                if (!madeWithoutPrompt(node)) {
+                    const QString prompt = copier.copy(folderFile(node.fileName), path);
+                    settings.WriteFileNameValue(node.key, prompt);
+                    m_report.prompts << prompt;
+                    line += u" (prompt "_s + prompt + u')';
+                }
+                m_report.imported << line;
+            }
+            if (!node.noDialFileName.isEmpty()) {
+                settings.WriteFileNameValue(node.key + u"_NoDial"_s, u"1"_s);
+                storeChoices(settings, true, node.key, node.noDialChoices);
+                QString line = node.noDialFileName + u": "_s +
+                               nodeMeaning(m_installation, m_values, node.key, node.rootClass,
+                                           node.noDialChoices, true);
+                if (QFileInfo(folderFile(node.noDialFileName)).size() != 0) {
+                    const QString prompt =
+                        copier.copy(folderFile(node.noDialFileName), path + u" no dial"_s);
+                    settings.WriteNoDialValue(node.key, prompt);
+                    m_report.prompts << prompt;
+                    line += u" (prompt "_s + prompt + u')';
+                }
+                m_report.imported << line;
+            }
+        }
+        if (!m_menu.systemFileName.isEmpty()) {
+            const SystemSettingsState& system = m_menu.system;
+            settings.WriteSysValue(u"operErrCnt"_s, QString::number(system.operErrCnt));
+            settings.WriteSysValue(u"RingDealMode"_s, QString::number(system.ringDealMode));
+            settings.WriteSysValue(u"FollowMe"_s, QString::number(system.followMe));
+            settings.WriteSysValue(u"CuiGua"_s, QString::number(system.cuiGua));
+            settings.WriteSysValue(u"WaitDialTime"_s, QString::number(system.waitDialTime));
+            settings.WriteSysValue(u"HoldTime"_s, system.holdTime);
+            settings.WriteSysValue(u"NoAnsTime"_s, system.noAnsTime);
+            m_report.imported << m_menu.systemFileName + u": system settings"_s;
+        }
+        for (int row = 0; row < m_menu.extensionValues.size(); ++row)
+            settings.WriteSysValue(otherParameterKey(row), m_menu.extensionValues[row]);
+        for (const QString& name : std::as_const(m_menu.extensionFileNames))
+            m_report.imported << name + u": extension groups and ring extensions"_s;
+        m_report.notImported << m_menu.notDecoded;
+        m_report.notes << m_menu.ambiguous;
+        m_report.imported.sort();
+    }
+
+    void storeSegments(const Settings& settings, PromptCopier& copier)
+    {
+        settings.WritePbxModel(QString::number(m_segments.modelIndex));
+        for (int s = 0; s < SegmentCount; ++s) {
+            const QString& fileName = m_segments.fileNames[s];
+            QString prompt;
+            // Segment 0's file is written empty when it has no prompt.
+            if (!fileName.isEmpty() && (s != 0 || QFileInfo(folderFile(fileName)).size() != 0)) {
+                const QString caption =
+                    LoadText(m_english, u"frmMainMode1", QString::number(1001 + s));
+                prompt = copier.copy(folderFile(fileName),
+                                     m_name + u' ' + (caption.isEmpty() ? u"segment"_s : caption));
+                m_report.prompts << u"ogm/src/"_s + prompt;
+            }
+            const bool ticked =
+                !prompt.isEmpty() || (s < SectionCount && m_segments.sectionHasKeys[s]);
+            settings.WriteFileNameValue(segmentSettingsKey(s),
+                                        (ticked ? u"1,"_s : u"0,"_s) + prompt);
+            if (!fileName.isEmpty())
+                m_report.imported << fileName + u": segment %1"_s.arg(s) +
+                                         (prompt.isEmpty() ? QString()
+                                                           : u" (prompt "_s + prompt + u')');
+        }
+        for (int k = 0; k < KeyCount; ++k) {
+            const int type = m_segments.keyTypes[k];
+            settings.WriteFileNameValue(
+                keySettingsKey(k),
+                u"%1,%2"_s.arg(type).arg(type == 0 ? 0 : m_segments.keyValues[k]));
+            if (type != 0)
+                m_report.imported << u"key %1 of section %2: type %3, value %4"_s.arg(k % 10)
+                                         .arg(QChar(u'A' + k / 10))
+                                         .arg(type)
+                                         .arg(m_segments.keyValues[k] + 1);
+        }
+        m_report.notImported << m_segments.notDecoded;
+        m_report.notes << m_segments.ambiguous;
+    }
+
+    const Installation& m_installation;
+    Installation m_english;
+    QString m_folder;
+    QString m_name;
+    int m_model = 0;
+    TemplateValues m_values;
+    MenuSetDecoding m_menu;
+    SegmentSetDecoding m_segments;
+    ImportReport m_report;
+};
+
+} // namespace
+
+QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw Error(u"The folder %1 does not exist."_s.arg(nativePath(folder)));
+    QStringList names;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isFile() && !entry.isSymLink())
+            names << entry.fileName();
+        else if (problems)
+            *problems << DecodeNote{entry.fileName(),
+                                    u"Not a plain file; a voice file set holds only files."_s};
+    }
+    return names;
+}
+
+ImportReport importVoiceSet(const Installation& installation, const QString& folder,
+                            const QString& name, std::optional<int> modelIndex)
+{
+    return Importer(installation, folder, name).run(modelIndex);
+}
+
+} // namespace ivr
