@@ -1,0 +1,170 @@
+// import and diff of ivrdesk-cli on copies of the delivered program folder.
+
+#include "catalogue/catalogue.h"
+#include "settings/installation.h"
+#include "settings/profilestore.h"
+#include "support/clirun.h"
+#include "support/programfolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using ivr::test::CliResult;
+using ivr::test::ProgramData;
+using ivr::test::runCliAt;
+using ivr::test::TemporaryProgramFolder;
+
+namespace {
+
+QByteArray folderHash(const QString& folder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        hash.addData(entry.fileName().toUtf8());
+        hash.addData(ivr::test::fileContents(entry.filePath()));
+    }
+    return hash.result();
+}
+
+void replaceInFile(const TemporaryProgramFolder& program, const QString& path,
+                   const QByteArray& from, const QByteArray& to)
+{
+    QByteArray bytes = program.readFile(path);
+    QVERIFY(bytes.contains(from));
+    program.writeFile(path, bytes.replace(from, to));
+    ivr::ProfileStore::shared().clear();
+}
+
+} // namespace
+
+class TestCliImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void diffNamesExactlyTheChangedSetting_data();
+    void diffNamesExactlyTheChangedSetting();
+    void importedLibraryMakesTheSameSet_data();
+    void importedLibraryMakesTheSameSet();
+    void killedImportLeavesNoHalfMadeLibrary();
+};
+
+void TestCliImport::diffNamesExactlyTheChangedSetting_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("one key's extension")
+        << QByteArray("11_c2=0") << QByteArray("11_c2=1")
+        << u"change\t11%%%E@@.mp3 -> 11%%%E@A.mp3\tDay menu\\Key #1: Transfer to extension, "
+           u"Extension number, Extension #1 \u2192 Transfer to extension, Extension number, "
+           u"Extension #2"_s;
+    QTest::newRow("a prompt taken away")
+        << QByteArray("11=sales.mp3") << QByteArray("11=")
+        << u"change\t11%%%E@@.mp3\tDay menu\\Key #1: Transfer to extension, Extension "
+           u"number, Extension #1 (other bytes)"_s;
+}
+
+void TestCliImport::diffNamesExactlyTheChangedSetting()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, line);
+
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, u"Default"_s}).exitCode, 0);
+    const QString set = program.filePath(u"Default/RAZUDUZU"_s);
+    const CliResult same = runCliAt(program.path(), {u"diff"_s, set, u"--library"_s, u"Default"_s});
+    QCOMPARE(same.err, QString());
+    QCOMPARE(same.out, QString());
+    QCOMPARE(same.exitCode, 0);
+
+    replaceInFile(program, u"Default/config.ini"_s, from, to);
+    const QByteArray before = folderHash(set);
+    const CliResult changed =
+        runCliAt(program.path(), {u"diff"_s, set, u"--library"_s, u"Default"_s});
+    QCOMPARE(changed.err, QString());
+    QCOMPARE(changed.outLines(), QStringList{line});
+    QCOMPARE(changed.exitCode, 1);
+    QCOMPARE(folderHash(set), before);
+}
+
+void TestCliImport::importedLibraryMakesTheSameSet_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("set");
+    QTest::newRow("menu tree") << u"Default"_s << u"Default/RAZUDUZU"_s;
+    QTest::newRow("multi-segment") << u"MultiSegment"_s << u"ogm/RAZUDUZU"_s;
+}
+
+void TestCliImport::importedLibraryMakesTheSameSet()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, set);
+
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, library}).exitCode, 0);
+    // The set is read from a copy, as from an exchange: Make of the new library may not touch it.
+    const QString folder = program.filePath(u"from-exchange"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (const QFileInfo& entry : QDir(program.filePath(set)).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(entry.filePath(), folder + u'/' + entry.fileName()));
+    const QByteArray before = folderHash(folder);
+
+    const CliResult imported =
+        runCliAt(program.path(), {u"import"_s, folder, u"--library"_s, u"Copy"_s});
+    QCOMPARE(imported.err, QString());
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.out));
+    QVERIFY(imported.out.startsWith(u"New library \"Copy\""_s));
+    QCOMPARE(folderHash(folder), before);
+
+    const CliResult compared =
+        runCliAt(program.path(), {u"diff"_s, folder, u"--library"_s, u"Copy"_s});
+    QCOMPARE(compared.out, QString());
+    QCOMPARE(compared.exitCode, 0);
+
+    // A second import under the same name is refused and changes nothing.
+    const CliResult again =
+        runCliAt(program.path(), {u"import"_s, folder, u"--library"_s, u"Copy"_s});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY(!again.err.isEmpty());
+}
+
+void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, u"Default"_s}).exitCode, 0);
+    const QString set = program.filePath(u"Default/RAZUDUZU"_s);
+    QRandomGenerator random(16);
+    int listed = 0;
+    for (int run = 0; run < 12; ++run) {
+        const QString name = u"Killed%1"_s.arg(run);
+        QProcess process;
+        process.setProcessEnvironment(ivr::test::cliEnvironment());
+        process.start(QStringLiteral(IVR_CLI_EXECUTABLE),
+                      {u"--home"_s, program.path(), u"import"_s, set, u"--library"_s, name});
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(int(random.bounded(5, 2500)));
+        process.kill();
+        process.waitForFinished();
+
+        // Listed means whole: Make of it writes exactly the set it came from.
+        ivr::Installation installation = program.installation();
+        if (ivr::Catalogue(installation.cataloguePath()).GetLibraryType(name)) {
+            ++listed;
+            const CliResult compared =
+                runCliAt(program.path(), {u"diff"_s, set, u"--library"_s, name});
+            QVERIFY2(compared.exitCode == 0, qPrintable(compared.out + compared.err));
+        }
+    }
+    qInfo("%d of 12 killed imports had finished", listed);
+}
+
+QTEST_GUILESS_MAIN(TestCliImport)
+#include "tst_cli_import.moc"
