@@ -10,6 +10,7 @@
 #include "ui/libraryarchiveflows.h"
 #include "ui/localizeform.h"
 #include "ui/newlibrarydialog.h"
+#include "voiceset/voicesetimport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -93,12 +94,15 @@ void MainWindow::buildToolbar(QWidget* strip)
     m_cmdRename = makeButton(u"cmdRename"_s, u"1003=重命令语音库"_s, 8500);
     m_cmdExport = makeButton(u"cmdExport"_s, u"1004=导出语音库"_s, 10100);
     m_cmdImport = makeButton(u"cmdImport"_s, u"1005=导入语音库"_s, 11700);
+    m_cmdImportSet = makeButton(u"cmdImportSet"_s, u"1200=从语音文件导入新语音库..."_s, 13300);
+    m_cmdImportSet->setFixedWidth(twips(3000));
 
     connect(m_cbRecorderName, &QComboBox::activated, this, &MainWindow::onLibraryPicked);
     connect(m_cmdNew, &QPushButton::clicked, this, &MainWindow::onNewClicked);
     connect(m_cmdDel, &QPushButton::clicked, this, &MainWindow::onDelClicked);
     connect(m_cmdRename, &QPushButton::clicked, this, &MainWindow::onRenameClicked);
     connect(m_cmdExport, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+    connect(m_cmdImportSet, &QPushButton::clicked, this, &MainWindow::onImportSetClicked);
     connect(m_cmdImport, &QPushButton::clicked, this, &MainWindow::onImportClicked);
 }
 
@@ -107,7 +111,8 @@ void MainWindow::setFlowsEnabled(bool enabled)
     for (QWidget* control :
          {static_cast<QWidget*>(m_cbRecorderName), static_cast<QWidget*>(m_cmdNew),
           static_cast<QWidget*>(m_cmdDel), static_cast<QWidget*>(m_cmdRename),
-          static_cast<QWidget*>(m_cmdExport), static_cast<QWidget*>(m_cmdImport)})
+          static_cast<QWidget*>(m_cmdExport), static_cast<QWidget*>(m_cmdImport),
+          static_cast<QWidget*>(m_cmdImportSet)})
         control->setEnabled(enabled);
 }
 
@@ -332,6 +337,44 @@ void MainWindow::onRenameClicked()
         return;
     }
     renameCurrentLibrary(*answer);
+}
+
+void MainWindow::onImportSetClicked()
+{
+    const QString folder = Dialogs::current().pickFolder(this, QString());
+    if (folder.isEmpty())
+        return;
+    const std::optional<QString> name =
+        Dialogs::current().inputText(this, text(u"1201"), m_cmdImportSet->text(), QString());
+    if (!name || name->isEmpty())
+        return;
+    if (!isValidLibraryName(*name)) {
+        showCritical(text(u"1104"), m_cmdImportSet->text());
+        return;
+    }
+    ImportReport report;
+    try {
+        report = importVoiceSet(m_installation, folder, *name, std::nullopt);
+    } catch (const Error& error) {
+        showCritical(error.description(), m_cmdImportSet->text());
+        return;
+    }
+    QStringList lines{text(u"1202") + QString::number(report.imported.size())};
+    const auto addNotes = [&lines](const QString& heading, const QList<DecodeNote>& notes) {
+        if (notes.isEmpty())
+            return;
+        lines << QString() << heading;
+        for (const DecodeNote& note : notes)
+            lines << (note.fileName.isEmpty() ? note.reason
+                                              : note.fileName + u": "_s + note.reason);
+    };
+    addNotes(text(u"1203"), report.notImported);
+    addNotes(text(u"1204"), report.notes);
+    Dialogs::current().message(this, lines.join(u'\n'), m_cmdImportSet->text(),
+                               report.notImported.isEmpty() ? Dialogs::Icon::Information
+                                                            : Dialogs::Icon::Critical);
+    m_cbRecorderName->addItem(*name);
+    switchTo(*name);
 }
 
 void MainWindow::renameCurrentLibrary(const QString& newName)

@@ -57,6 +57,7 @@ private:
     void onRenameClicked();
     void onExportClicked();
     void onImportClicked();
+    void onImportSetClicked();
 
     bool switchTo(const QString& name);
     void openEditor(int libraryType);
@@ -83,6 +84,7 @@ private:
     QPushButton* m_cmdRename = nullptr;
     QPushButton* m_cmdExport = nullptr;
     QPushButton* m_cmdImport = nullptr;
+    QPushButton* m_cmdImportSet = nullptr;
 };
 
 } // namespace ivr

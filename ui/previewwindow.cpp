@@ -1,5 +1,6 @@
 #include "ui/previewwindow.h"
 
+#include "catalogue/catalogue.h"
 #include "editor/callflow.h"
 #include "editor/callflowsvg.h"
 #include "settings/error.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "voiceset/segmentplan.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -112,6 +114,10 @@ void PreviewWindow::buildControls()
     m_cmdMake->setObjectName(u"cmdMake"_s);
     m_cmdClose = new QPushButton(text(1009), this);
     m_cmdClose->setObjectName(u"cmdClose"_s);
+    m_cmdCompare = new QPushButton(text(1060), this);
+    m_cmdCompare->setObjectName(u"cmdCompare"_s);
+    m_cmdCompare->hide();
+    buttons->addWidget(m_cmdCompare);
     buttons->addWidget(m_cmdExport);
     buttons->addWidget(m_cmdMake);
     buttons->addWidget(m_cmdClose);
@@ -123,6 +129,50 @@ void PreviewWindow::buildControls()
             accept();
     });
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cmdCompare, &QPushButton::clicked, this, &PreviewWindow::compareWithChosenFolder);
+}
+
+void PreviewWindow::setFolderComparison(FolderComparison compare)
+{
+    m_compare = std::move(compare);
+    m_cmdCompare->setVisible(bool(m_compare));
+}
+
+void PreviewWindow::compareWithChosenFolder()
+{
+    const QString folder = Dialogs::current().pickFolder(this, m_report.outputFolder);
+    if (folder.isEmpty())
+        return;
+    QList<VoiceSetDifference> differences;
+    try {
+        differences = m_compare(folder);
+    } catch (const Error& error) {
+        Dialogs::current().message(this, error.description(), m_cmdCompare->text(),
+                                   Dialogs::Icon::Critical);
+        return;
+    }
+    if (differences.isEmpty()) {
+        Dialogs::current().message(this, text(1061), m_cmdCompare->text(),
+                                   Dialogs::Icon::Information);
+        return;
+    }
+    // A box shows only so many lines; the rest is counted, and the command line lists all.
+    constexpr qsizetype shownLines = 30;
+    QStringList lines{text(1062) + u' ' + QDir::toNativeSeparators(folder)};
+    for (qsizetype i = 0; i < differences.size() && i < shownLines; ++i) {
+        const VoiceSetDifference& difference = differences[i];
+        const int kindKey = difference.kind == VoiceSetDifference::Kind::Add      ? 1063
+                            : difference.kind == VoiceSetDifference::Kind::Remove ? 1064
+                                                                                  : 1065;
+        const QString names = difference.oldFileName.isEmpty()
+                                  ? difference.fileName
+                                  : difference.oldFileName + u" \u2192 "_s + difference.fileName;
+        lines << text(kindKey) + u' ' + names + u'\n' + u"    "_s + difference.meaning;
+    }
+    if (differences.size() > shownLines)
+        lines << text(1066) + u' ' + QString::number(differences.size() - shownLines);
+    Dialogs::current().message(this, lines.join(u'\n'), m_cmdCompare->text(),
+                               Dialogs::Icon::Information);
 }
 
 void PreviewWindow::fillTable()
@@ -245,6 +295,9 @@ bool previewMenuMake(QWidget* parent, const Settings& settings, const MenuTree& 
         buildCallFlow(settings, tree), callFlowTexts(installation, installation.currentLibrary));
     PreviewWindow preview(installation, describeMenuPlan(settings, tree, inputs.shown, plan),
                           callFlow, parent);
+    preview.setFolderComparison([&settings, plan](const QString& folder) {
+        return comparePlanWithFolder(settings, Ordinary, plan, folder);
+    });
     return Dialogs::current().exec(&preview) == QDialog::Accepted;
 }
 
@@ -253,6 +306,9 @@ bool previewSegmentMake(QWidget* parent, const Settings& settings, const Segment
     const VoiceSetPlan plan = SegmentPlan(settings.installation(), config);
     PreviewWindow preview(settings.installation(), describeSegmentPlan(settings, config, plan),
                           std::nullopt, parent);
+    preview.setFolderComparison([&settings, plan](const QString& folder) {
+        return comparePlanWithFolder(settings, MultiSegment, plan, folder);
+    });
     return Dialogs::current().exec(&preview) == QDialog::Accepted;
 }
 

@@ -6,8 +6,10 @@
 #include "settings/installation.h"
 #include "voiceset/menuplan.h"
 #include "voiceset/planreport.h"
+#include "voiceset/voicesetcompare.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -34,6 +36,9 @@ public:
                   std::optional<CallFlowLayout> callFlow, QWidget* parent = nullptr);
 
     const PlanReport& report() const { return m_report; }
+    // What Make of this plan would change in a folder; shows cmdCompare when set.
+    using FolderComparison = std::function<QList<VoiceSetDifference>(const QString& folder)>;
+    void setFolderComparison(FolderComparison compare);
     // Writes the call flow to path: SVG text for a name ending in .svg, else a PNG picture.
     // Throws Error when there is no call flow or the file cannot be written.
     void exportCallFlow(const QString& path) const;
@@ -46,6 +51,7 @@ private:
     void fillProblems();
     void showStatus();
     void chooseExportFile();
+    void compareWithChosenFolder();
     QString text(int key) const;
 
     const Installation& m_installation;
@@ -60,6 +66,8 @@ private:
     QPushButton* m_cmdExport = nullptr;
     QPushButton* m_cmdMake = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    QPushButton* m_cmdCompare = nullptr;
+    FolderComparison m_compare;
 };
 
 // Show the preview of what the editor's Make would write now; true when the user chose Make.

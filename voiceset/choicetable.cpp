@@ -14,18 +14,6 @@ namespace {
 
 const QString operSection = u"Oper"_s;
 
-SeriesLimits seriesLimits(const TemplateValues& values)
-{
-    SeriesLimits limits;
-    try {
-        limits.extMaxNum = WholeNumber(values.value(u"SYS"_s, u"extMaxNum"_s, u"256"_s));
-        limits.groupMaxNum = WholeNumber(values.value(u"SYS"_s, u"groupMaxNum"_s, u"32"_s));
-    } catch (const Error&) {
-        // The editor cannot open such a library either; the default ranges are the best guess.
-    }
-    return limits;
-}
-
 // One trio of lists as the editor fills it: the first list's tags (the code behind each
 // position) and how a choice is stored, then the second and third lists from [Oper].
 struct TrioShape
@@ -106,6 +94,18 @@ OperLookup operLookup(const TemplateValues& values)
 }
 
 } // namespace
+
+SeriesLimits seriesLimits(const TemplateValues& values)
+{
+    SeriesLimits limits;
+    try {
+        limits.extMaxNum = WholeNumber(values.value(u"SYS"_s, u"extMaxNum"_s, u"256"_s));
+        limits.groupMaxNum = WholeNumber(values.value(u"SYS"_s, u"groupMaxNum"_s, u"32"_s));
+    } catch (const Error&) {
+        // The editor cannot open such a library either; the default ranges are the best guess.
+    }
+    return limits;
+}
 
 const CodeChoice* ChoiceTable::find(const QString& code) const
 {

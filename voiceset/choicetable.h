@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/operationlists.h"
 #include "voiceset/nodecode.h"
 #include "voiceset/templatevalues.h"
 
@@ -29,6 +30,10 @@ public:
 private:
     QHash<QString, CodeChoice> m_codes;
 };
+
+// The largest extension and group numbers of the library ([SYS] extMaxNum, groupMaxNum), which
+// the numbered series of the lists run to.
+SeriesLimits seriesLimits(const TemplateValues& values);
 
 // The key-operation codes of a node under a root of that class.
 ChoiceTable nodeChoiceTable(const QString& nodeKey, int rootClass, const TemplateValues& values);

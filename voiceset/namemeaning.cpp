@@ -1,9 +1,8 @@
 #include "voiceset/namemeaning.h"
 
 #include "editor/operationlists.h"
-#include "settings/conversions.h"
-#include "settings/error.h"
 #include "settings/language.h"
+#include "voiceset/choicetable.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,17 +16,6 @@ QString textOr(const Installation& installation, const QString& key, const QStri
 {
     const QString text = LoadText(installation, frmMain, key);
     return text.isEmpty() ? fallback : text;
-}
-
-SeriesLimits limitsOf(const TemplateValues& values)
-{
-    SeriesLimits limits;
-    try {
-        limits.extMaxNum = WholeNumber(values.value(u"SYS"_s, u"extMaxNum"_s, u"256"_s));
-        limits.groupMaxNum = WholeNumber(values.value(u"SYS"_s, u"groupMaxNum"_s, u"32"_s));
-    } catch (const Error&) {
-    }
-    return limits;
 }
 
 // The caption of a position of an option list, or the position itself when the list has none.
@@ -62,8 +50,8 @@ QString choiceWords(const Installation& installation, const TemplateValues& valu
                     bool noDial)
 {
     if (choices.first.isEmpty())
-        return u"nothing chosen"_s;
-    const SeriesLimits limits = limitsOf(values);
+        return LoadText(installation, u"frmPreview", u"1038");
+    const SeriesLimits limits = seriesLimits(values);
     const auto oper = [&values](const QString& key) { return values.value(u"Oper"_s, key); };
     const bool byPosition = !noDial && (rootClass == 2 || rootClass == 3);
     const QString tag = byPosition ? nodeKey + u"_S"_s : choices.first;

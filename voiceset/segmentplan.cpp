@@ -116,6 +116,14 @@ QString segmentKeyCode(int keyType, int valueIndex)
     }
 }
 
+QStringList segmentPromptFileNames(int s)
+{
+    QStringList names;
+    for (const QString& name : segmentFileNames()[s])
+        names << name;
+    return names;
+}
+
 QString segmentKeyFileName(int k, const QString& code)
 {
     const QString shownCode = code.isEmpty() ? u"%%%"_s : code;

@@ -4,12 +4,16 @@
 #include "voiceset/voicesetplan.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ivr {
 
 // The three code characters of a key file for a key type and value index, or "" when the key
 // writes no file (type 0) or the value cannot be encoded.
 QString segmentKeyCode(int keyType, int valueIndex);
+
+// The names segment s's prompt is copied to, in writing order (segments 3 and 4 twice).
+QStringList segmentPromptFileNames(int s);
 
 // The file name of key k (section k / 10, key digit k % 10) with that code.
 QString segmentKeyFileName(int k, const QString& code);

@@ -10,21 +10,6 @@ namespace ivr {
 
 namespace {
 
-// The names Make copies each segment's prompt to, in writing order.
-const std::array<QStringList, SegmentCount>& segmentNames()
-{
-    static const std::array<QStringList, SegmentCount> names{{
-        {u"A%%%%G%%.mp3"_s},
-        {u"B%%%%G%%.mp3"_s},
-        {u"C%%%%G%%.mp3"_s},
-        {u"W03%%0%%.mp3"_s, u"W04%%0%%.mp3"_s},
-        {u"W01%%0%%.mp3"_s, u"W02%%0%%.mp3"_s},
-        {u"W00%%111.mp3"_s},
-        {u"X10%%%%%.mp3"_s},
-    }};
-    return names;
-}
-
 int letterNibble(QChar c)
 {
     return c >= u'@' && c <= u'O' ? c.unicode() - u'@' : -1;
@@ -84,7 +69,7 @@ SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> mo
             continue;
         bool isSegmentFile = false;
         for (int s = 0; s < SegmentCount && !isSegmentFile; ++s) {
-            if (segmentNames()[s].contains(name)) {
+            if (segmentPromptFileNames(s).contains(name)) {
                 found[s] << name;
                 isSegmentFile = true;
             }
@@ -110,18 +95,18 @@ SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> mo
     for (int s = 0; s < SegmentCount; ++s) {
         if (found[s].isEmpty())
             continue;
-        decoding.fileNames[s] = segmentNames()[s].front();
+        decoding.fileNames[s] = segmentPromptFileNames(s).front();
         if (!found[s].contains(decoding.fileNames[s]))
             decoding.fileNames[s] = found[s].front();
-        if (found[s].size() < segmentNames()[s].size())
+        if (found[s].size() < segmentPromptFileNames(s).size())
             decoding.ambiguous << DecodeNote{
                 found[s].front(), u"Make writes this prompt under %1; only this one is in the "
-                                  u"folder."_s.arg(segmentNames()[s].join(u" and "_s))};
+                                  u"folder."_s.arg(segmentPromptFileNames(s).join(u" and "_s))};
     }
     if (decoding.fileNames[0].isEmpty())
         decoding.notDecoded << DecodeNote{
             QString(), u"The folder holds no file %1, which every multi-segment set has."_s.arg(
-                           segmentNames()[0].front())};
+                           segmentPromptFileNames(0).front())};
 
     if (modelIndex) {
         decoding.modelIndex = *modelIndex;

@@ -137,9 +137,15 @@ QString words(const NameMeaning& meaning)
 QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int libraryType,
                                             const QString& folder)
 {
+    return comparePlanWithFolder(settings, libraryType, openedLibraryPlan(settings, libraryType),
+                                 folder);
+}
+
+QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
+                                                const VoiceSetPlan& plan, const QString& folder)
+{
     QList<DecodeNote> subfolders;
     const QStringList present = voiceSetFileNames(folder, &subfolders);
-    const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     for (const VoiceSetEntry& entry : plan.entries) {
         if (!entry.problem.isEmpty())
             throw Error(entry.problem);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "voiceset/voicesetplan.h"
 
 #include <QList>
 #include <QString>
@@ -29,5 +30,8 @@ struct VoiceSetDifference
 // Reads only; throws Error when the folder cannot be read or Make could not run.
 QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int libraryType,
                                             const QString& folder);
+// The same for a plan made from what an editor shows now, saved or not.
+QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
+                                                const VoiceSetPlan& plan, const QString& folder);
 
 } // namespace ivr
