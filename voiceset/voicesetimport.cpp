@@ -28,6 +28,14 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// A value the new library's settings file did not take would make another library than the
+// folder says; the import stops instead.
+void requireStored(bool taken)
+{
+    if (!taken)
+        throw Error(u"A value could not be stored in the settings file of the new library."_s);
+}
+
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);
@@ -235,9 +243,9 @@ private:
     {
         const auto write = [&](const QString& suffix, const QString& value) {
             if (noDial)
-                settings.WriteNoDialValue(key + suffix, value);
+                requireStored(settings.WriteNoDialValue(key + suffix, value));
             else
-                settings.WriteFileNameValue(key + suffix, value);
+                requireStored(settings.WriteFileNameValue(key + suffix, value));
         };
         if (choices.first.isEmpty())
             return;
@@ -249,7 +257,7 @@ private:
     void storeMenu(const Settings& settings, PromptCopier& copier)
     {
         for (auto it = m_menu.childLists.cbegin(); it != m_menu.childLists.cend(); ++it)
-            settings.WriteListValue(it.key(), it.value());
+            requireStored(settings.WriteListValue(it.key(), it.value()));
         for (const DecodedNode& node : std::as_const(m_menu.nodes)) {
             const QString path = nodePath(m_english, m_values, node.key, node.rootClass);
             if (!node.fileName.isEmpty()) {
@@ -259,14 +267,14 @@ private:
                                            node.choices, false);
                 if (!madeWithoutPrompt(node)) {
                     const QString prompt = copier.copy(folderFile(node.fileName), path);
-                    settings.WriteFileNameValue(node.key, prompt);
+                    requireStored(settings.WriteFileNameValue(node.key, prompt));
                     m_report.prompts << prompt;
                     line += u" (prompt "_s + prompt + u')';
                 }
                 m_report.imported << line;
             }
             if (!node.noDialFileName.isEmpty()) {
-                settings.WriteFileNameValue(node.key + u"_NoDial"_s, u"1"_s);
+                requireStored(settings.WriteFileNameValue(node.key + u"_NoDial"_s, u"1"_s));
                 storeChoices(settings, true, node.key, node.noDialChoices);
                 QString line = node.noDialFileName + u": "_s +
                                nodeMeaning(m_installation, m_values, node.key, node.rootClass,
@@ -274,7 +282,7 @@ private:
                 if (QFileInfo(folderFile(node.noDialFileName)).size() != 0) {
                     const QString prompt =
                         copier.copy(folderFile(node.noDialFileName), path + u" no dial"_s);
-                    settings.WriteNoDialValue(node.key, prompt);
+                    requireStored(settings.WriteNoDialValue(node.key, prompt));
                     m_report.prompts << prompt;
                     line += u" (prompt "_s + prompt + u')';
                 }
@@ -283,17 +291,21 @@ private:
         }
         if (!m_menu.systemFileName.isEmpty()) {
             const SystemSettingsState& system = m_menu.system;
-            settings.WriteSysValue(u"operErrCnt"_s, QString::number(system.operErrCnt));
-            settings.WriteSysValue(u"RingDealMode"_s, QString::number(system.ringDealMode));
-            settings.WriteSysValue(u"FollowMe"_s, QString::number(system.followMe));
-            settings.WriteSysValue(u"CuiGua"_s, QString::number(system.cuiGua));
-            settings.WriteSysValue(u"WaitDialTime"_s, QString::number(system.waitDialTime));
-            settings.WriteSysValue(u"HoldTime"_s, system.holdTime);
-            settings.WriteSysValue(u"NoAnsTime"_s, system.noAnsTime);
+            requireStored(
+                settings.WriteSysValue(u"operErrCnt"_s, QString::number(system.operErrCnt)));
+            requireStored(
+                settings.WriteSysValue(u"RingDealMode"_s, QString::number(system.ringDealMode)));
+            requireStored(settings.WriteSysValue(u"FollowMe"_s, QString::number(system.followMe)));
+            requireStored(settings.WriteSysValue(u"CuiGua"_s, QString::number(system.cuiGua)));
+            requireStored(
+                settings.WriteSysValue(u"WaitDialTime"_s, QString::number(system.waitDialTime)));
+            requireStored(settings.WriteSysValue(u"HoldTime"_s, system.holdTime));
+            requireStored(settings.WriteSysValue(u"NoAnsTime"_s, system.noAnsTime));
             m_report.imported << m_menu.systemFileName + u": system settings"_s;
         }
         for (int row = 0; row < m_menu.extensionValues.size(); ++row)
-            settings.WriteSysValue(otherParameterKey(row), m_menu.extensionValues[row]);
+            requireStored(
+                settings.WriteSysValue(otherParameterKey(row), m_menu.extensionValues[row]));
         for (const QString& name : std::as_const(m_menu.extensionFileNames))
             m_report.imported << name + u": extension groups and ring extensions"_s;
         m_report.notImported << m_menu.notDecoded;
@@ -303,7 +315,7 @@ private:
 
     void storeSegments(const Settings& settings, PromptCopier& copier)
     {
-        settings.WritePbxModel(QString::number(m_segments.modelIndex));
+        requireStored(settings.WritePbxModel(QString::number(m_segments.modelIndex)));
         for (int s = 0; s < SegmentCount; ++s) {
             const QString& fileName = m_segments.fileNames[s];
             QString prompt;
@@ -317,8 +329,8 @@ private:
             }
             const bool ticked =
                 !prompt.isEmpty() || (s < SectionCount && m_segments.sectionHasKeys[s]);
-            settings.WriteFileNameValue(segmentSettingsKey(s),
-                                        (ticked ? u"1,"_s : u"0,"_s) + prompt);
+            requireStored(settings.WriteFileNameValue(segmentSettingsKey(s),
+                                                      (ticked ? u"1,"_s : u"0,"_s) + prompt));
             if (!fileName.isEmpty())
                 m_report.imported << fileName + u": segment %1"_s.arg(s) +
                                          (prompt.isEmpty() ? QString()
@@ -326,9 +338,9 @@ private:
         }
         for (int k = 0; k < KeyCount; ++k) {
             const int type = m_segments.keyTypes[k];
-            settings.WriteFileNameValue(
+            requireStored(settings.WriteFileNameValue(
                 keySettingsKey(k),
-                u"%1,%2"_s.arg(type).arg(type == 0 ? 0 : m_segments.keyValues[k]));
+                u"%1,%2"_s.arg(type).arg(type == 0 ? 0 : m_segments.keyValues[k])));
             if (type != 0)
                 m_report.imported << u"key %1 of section %2: type %3, value %4"_s.arg(k % 10)
                                          .arg(QChar(u'A' + k / 10))

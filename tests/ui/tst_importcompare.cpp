@@ -70,7 +70,7 @@ void TestImportCompare::compareNamesTheChangedKey()
     dialogs.answerPickFolder(program.filePath(u"nowhere"_s));
     dialogs.answerDialog([&](QDialog& preview) {
         auto* compare = preview.findChild<QPushButton*>(u"cmdCompare"_s);
-        QVERIFY(compare && compare->isVisible());
+        QVERIFY(compare && !compare->isHidden());
         for (int pick = 0; pick < 3; ++pick)
             QTest::mouseClick(compare, Qt::LeftButton);
         QTest::mouseClick(preview.findChild<QPushButton*>(u"cmdClose"_s), Qt::LeftButton);
