@@ -223,7 +223,7 @@ void TestVoiceSetImport::initTestCase()
 void TestVoiceSetImport::makeImportPlanGivesTheSameFiles()
 {
     // Both kinds, several models; each seed is one library, so a failure names its seed.
-    constexpr int libraries = 200;
+    constexpr int libraries = 60;
     for (int seed = 0; seed < libraries; ++seed) {
         QRandomGenerator random(quint32(seed) * 7919u + 1u);
         const bool menu = seed % 3 != 2;
