@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/planverb.h"
 #include "cli/restoreverb.h"
+#include "cli/promptverb.h"
 #include "cli/verb.h"
 #include "settings/error.h"
 
@@ -27,6 +28,7 @@ const QList<Verb>& verbs()
     static const QList<Verb> all = {
         iniVerb(),    planVerb(),          makeVerb(),    checkVerb(),   diagramVerb(),
         exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(), importVerb(), diffVerb(),
+        promptVerb(),
     };
     return all;
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace ivr {
+
+// The MPEG audio stream a prompt file holds, read from its frame headers without decoding.
+struct MpegAudioFormat
+{
+    enum class Version
+    {
+        Mpeg1,
+        Mpeg2,
+        Mpeg25
+    };
+
+    Version version = Version::Mpeg1;
+    int layer = 3;         // 1, 2 or 3
+    int sampleRate = 0;    // Hz
+    int channels = 0;      // 1 or 2
+    int bitRate = 0;       // kbit/s, the mean over the audio frames
+    qint64 frameCount = 0; // audio frames, without an information frame
+    qint64 durationMs = 0; // without the encoder's delay and padding when the file tells them
+};
+
+// The first MPEG audio stream in bytes, after any ID3v2 tag: a frame counts only when the next
+// one follows where its length says (or the bytes end there), so that a stray sync pattern in
+// other data is not taken for audio. A cut last frame is not counted. Nothing when no stream of
+// at least one whole frame is found. Reads each byte a bounded number of times, whatever it is.
+std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes);
+
+// The length in bytes of the frame whose four header bytes start bytes; 0 when they are no frame
+// header this reader accepts.
+int mpegFrameLength(QByteArrayView bytes);
+
+// "MPEG-2 layer III": the same in every language.
+QString mpegStreamName(const MpegAudioFormat& format);
+
+} // namespace ivr

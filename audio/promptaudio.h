@@ -1,0 +1,31 @@
+#pragma once
+
+#include "audio/mpegaudioformat.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace ivr {
+
+// What the exchange will find in a prompt file, read from the file itself, not from its name.
+struct PromptAudio
+{
+    enum class Problem
+    {
+        None,         // MPEG audio layer III
+        Unreadable,   // the file cannot be opened or read
+        NoAudio,      // empty, or a tag without any whole audio frame
+        NotMpeg,      // something else; otherFormat names it when it is a known audio format
+        NotLayerThree // MPEG audio of layer I or II
+    };
+
+    Problem problem = Problem::None;
+    std::optional<MpegAudioFormat> format;
+    QString otherFormat; // "WAV", "FLAC", "Ogg", "AIFF" or ""
+};
+
+PromptAudio checkPromptAudio(QByteArrayView bytes);
+PromptAudio checkPromptFile(const QString& path);
+
+} // namespace ivr

@@ -1,0 +1,76 @@
+#include "audio/promptconversion.h"
+
+#include "audio/mp3encoder.h"
+#include "settings/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+namespace {
+
+const QStringList audioPatterns{u"*.wav"_s,  u"*.flac"_s, u"*.ogg"_s, u"*.oga"_s,
+                                u"*.opus"_s, u"*.m4a"_s,  u"*.aac"_s, u"*.aif"_s,
+                                u"*.aiff"_s, u"*.amr"_s,  u"*.wma"_s, u"*.mp2"_s};
+
+} // namespace
+
+QString promptFileFilter()
+{
+    return u"Audio (*.mp3 "_s + audioPatterns.join(u' ') + u");;mp3(*.mp3)"_s;
+}
+
+bool needsConversion(const QString& path)
+{
+    return !path.endsWith(u".mp3"_s, Qt::CaseInsensitive);
+}
+
+QString convertedPath(const QString& inputPath, const QString& folder)
+{
+    return QDir(folder).filePath(QFileInfo(inputPath).completeBaseName() + u".mp3"_s);
+}
+
+QStringList filesToConvert(const QString& folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(audioPatterns, QDir::Files | QDir::Readable,
+                                             QDir::Name | QDir::IgnoreCase)) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo::exists(convertedPath(path, folder)))
+            files << path;
+    }
+    return files;
+}
+
+FolderConversion convertFolder(const QString& folder, Mp3Encoding encoding,
+                               const std::function<bool(int, int, const QString&)>& progress)
+{
+    FolderConversion result;
+    const QStringList files = filesToConvert(folder);
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress && !progress(i, int(files.size()), QFileInfo(files[i]).fileName())) {
+            result.cancelled = true;
+            break;
+        }
+        const QString output = convertedPath(files[i], folder);
+        // "a.wav" and "a.flac" both become a.mp3: the second one never replaces the first.
+        if (QFileInfo::exists(output)) {
+            result.failures << u"\"%1\" is not converted: \"%2\" exists already."_s.arg(files[i],
+                                                                                        output);
+            continue;
+        }
+        try {
+            convertToMp3(files[i], output, encoding);
+            ++result.converted;
+        } catch (const Error& error) {
+            result.failures << error.description();
+        }
+    }
+    return result;
+}
+
+} // namespace ivr

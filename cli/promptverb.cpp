@@ -1,0 +1,81 @@
+#include "cli/promptverb.h"
+
+#include "audio/mp3encoder.h"
+#include "audio/speech.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+QString mp3Output(const QString& path)
+{
+    if (!path.endsWith(u".mp3"_s, Qt::CaseInsensitive))
+        throw UsageError(u"the output file must end in .mp3, not \"%1\""_s.arg(path));
+    return path;
+}
+
+SpeechVoice voiceArgument(const QString& text)
+{
+    if (text == u"en"_s)
+        return SpeechVoice::English;
+    if (text == u"zh"_s)
+        return SpeechVoice::Mandarin;
+    if (text == u"yue"_s)
+        return SpeechVoice::Cantonese;
+    throw UsageError(u"--lang takes en, zh or yue, not \"%1\""_s.arg(text));
+}
+
+int runConvert(Context& context, const QStringList& arguments)
+{
+    if (arguments.size() != 2)
+        throw UsageError(u"prompt convert needs an input file and an output file"_s);
+    convertToMp3(arguments[0], mp3Output(arguments[1]), promptEncoding(context.installation));
+    return 0;
+}
+
+int runSpeak(Context& context, QStringList arguments)
+{
+    SpeechVoice voice = speechVoiceForLanguage(context.installation.languageIndex);
+    if (!arguments.isEmpty() && arguments.first() == u"--lang"_s) {
+        if (arguments.size() < 2)
+            throw UsageError(u"--lang needs en, zh or yue"_s);
+        voice = voiceArgument(arguments[1]);
+        arguments.remove(0, 2);
+    }
+    if (arguments.size() != 2)
+        throw UsageError(u"prompt speak needs a text and an output file"_s);
+    const SpeechAudio speech = synthesizeSpeech(arguments[0], voice);
+    encodePcmToMp3(speech.pcm, speech.sampleRate, mp3Output(arguments[1]),
+                   promptEncoding(context.installation));
+    return 0;
+}
+
+int runPrompt(Context& context, const QStringList& arguments)
+{
+    const QString action = arguments.value(0);
+    if (action == u"convert"_s)
+        return runConvert(context, arguments.mid(1));
+    if (action == u"speak"_s)
+        return runSpeak(context, arguments.mid(1));
+    throw UsageError(action.isEmpty() ? u"prompt needs convert or speak"_s
+                                      : u"prompt takes convert or speak, not \"%1\""_s.arg(action));
+}
+
+} // namespace
+
+Verb promptVerb()
+{
+    return {
+        u"prompt"_s, u"prompt convert IN OUT.mp3\nprompt speak [--lang en|zh|yue] TEXT OUT.mp3"_s,
+        u"convert: decodes any audio file the installed decoders read (WAV, FLAC, Ogg, MP3...)\n"
+        u"and writes it as a mono MP3 prompt. speak: writes TEXT spoken by espeak-ng as a\n"
+        u"placeholder prompt, in English, Mandarin (zh) or Cantonese (yue); without --lang in\n"
+        u"the language of the interface. Both encode with [Prompt] SampleRate and BitRate of\n"
+        u"the global settings file (default 8000 Hz, 32 kbit/s). OUT is written whole or not\n"
+        u"at all."_s,
+        &runPrompt};
+}
+
+} // namespace ivr::cli

@@ -1,0 +1,264 @@
+// Prompts made at test time: WAV and MP3 converted to mono MP3, text spoken in three voices, and
+// what is left behind when the input is bad or the writer is killed.
+#include "audio/mp3encoder.h"
+#include "audio/promptaudio.h"
+#include "audio/speech.h"
+#include "settings/error.h"
+#include "support/audiofiles.h"
+#include "support/clirun.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ivr;
+using namespace ivr::test;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file below folder with the hash of its content.
+QMap<QString, QByteArray> folderHashes(const QString& folder)
+{
+    QMap<QString, QByteArray> hashes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QByteArray hash = "unreadable";
+        if (file.open(QIODevice::ReadOnly))
+            hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        hashes.insert(QDir(folder).relativeFilePath(path), hash);
+    }
+    return hashes;
+}
+
+const QString deliveredWelcome =
+    QStringLiteral(IVR_SOURCE_DIR) + u"/data/libraries/Default/src/welcome.mp3"_s;
+
+} // namespace
+
+class TestPromptConversion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void convertsToTheAskedFormat_data();
+    void convertsToTheAskedFormat();
+    void speaksInEachVoice_data();
+    void speaksInEachVoice();
+    void badInputLeavesNothing_data();
+    void badInputLeavesNothing();
+    void refusedEncodings_data();
+    void refusedEncodings();
+    void cliVerbs();
+    void killedConversionLeavesOldOrNew();
+};
+
+void TestPromptConversion::convertsToTheAskedFormat_data()
+{
+    QTest::addColumn<QByteArray>("input"); // empty: the delivered welcome.mp3
+    QTest::addColumn<qint64>("sourceMs");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("bitRate");
+
+    QTest::newRow("stereo WAV at telephone quality")
+        << toneWave(44100, 2, 2300) << qint64(2300) << 8000 << 32;
+    QTest::newRow("mono WAV at 16 kHz") << toneWave(22050, 1, 777) << qint64(777) << 16000 << 24;
+    QTest::newRow("short WAV") << toneWave(8000, 1, 150) << qint64(150) << 8000 << 8;
+    QTest::newRow("MP3 re-encoded") << QByteArray() << qint64(-1) << 8000 << 32;
+}
+
+void TestPromptConversion::convertsToTheAskedFormat()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(qint64, sourceMs);
+    QFETCH(int, sampleRate);
+    QFETCH(int, bitRate);
+    QTemporaryDir dir;
+    QString source = deliveredWelcome;
+    if (!input.isEmpty()) {
+        source = dir.filePath(u"recording.wav"_s);
+        writeBytes(source, input);
+    } else {
+        sourceMs = checkPromptFile(source).format->durationMs;
+    }
+    const QString output = dir.filePath(u"recording.mp3"_s);
+    convertToMp3(source, output, {sampleRate, bitRate});
+
+    const PromptAudio audio = checkPromptFile(output);
+    QCOMPARE(audio.problem, PromptAudio::Problem::None);
+    QCOMPARE(audio.format->layer, 3);
+    QCOMPARE(audio.format->sampleRate, sampleRate);
+    QCOMPARE(audio.format->channels, 1);
+    QCOMPARE(audio.format->bitRate, bitRate);
+    QVERIFY2(qAbs(audio.format->durationMs - sourceMs) <= 50,
+             qPrintable(u"%1 ms from %2 ms"_s.arg(audio.format->durationMs).arg(sourceMs)));
+    // Nothing else is left in the folder: no temporary file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             input.isEmpty() ? 1 : 2);
+}
+
+void TestPromptConversion::speaksInEachVoice_data()
+{
+    QTest::addColumn<SpeechVoice>("voice");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << SpeechVoice::English << u"Welcome. Press one for sales."_s;
+    QTest::newRow("Mandarin") << SpeechVoice::Mandarin << u"欢迎致电，请按一号键。"_s;
+    QTest::newRow("Cantonese") << SpeechVoice::Cantonese << u"歡迎致電，請按一號鍵。"_s;
+}
+
+void TestPromptConversion::speaksInEachVoice()
+{
+    QFETCH(SpeechVoice, voice);
+    QFETCH(QString, text);
+    const SpeechAudio speech = synthesizeSpeech(text, voice);
+    QVERIFY(speech.sampleRate > 0);
+    const qint64 spokenMs = speech.pcm.size() / 2 * 1000 / speech.sampleRate;
+    QVERIFY2(spokenMs > 700, qPrintable(QString::number(spokenMs)));
+
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"placeholder.mp3"_s);
+    encodePcmToMp3(speech.pcm, speech.sampleRate, output, Mp3Encoding{});
+    const PromptAudio audio = checkPromptFile(output);
+    QCOMPARE(audio.problem, PromptAudio::Problem::None);
+    QCOMPARE(audio.format->sampleRate, 8000);
+    QCOMPARE(audio.format->channels, 1);
+    QVERIFY(qAbs(audio.format->durationMs - spokenMs) <= 50);
+}
+
+void TestPromptConversion::badInputLeavesNothing_data()
+{
+    QTest::addColumn<QByteArray>("input"); // written as input.wav; "-" for no file at all
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("missing") << QByteArray("-") << u"is not a file"_s;
+    QTest::newRow("text") << QByteArray("This is no recording.\n") << u"input.wav"_s;
+    QTest::newRow("empty") << QByteArray() << u"input.wav"_s;
+    QTest::newRow("truncated WAV header") << toneWave(8000, 1, 500).left(30) << u"input.wav"_s;
+}
+
+void TestPromptConversion::badInputLeavesNothing()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, fragment);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"input.wav"_s);
+    if (input != "-")
+        writeBytes(source, input);
+    const QString output = dir.filePath(u"old.mp3"_s);
+    writeBytes(output, "the old prompt");
+    const auto before = folderHashes(dir.path());
+    try {
+        convertToMp3(source, output, Mp3Encoding{});
+        QFAIL("a bad input was converted");
+    } catch (const Error& error) {
+        QVERIFY2(error.description().contains(fragment), qPrintable(error.description()));
+    }
+    QCOMPARE(folderHashes(dir.path()), before);
+}
+
+void TestPromptConversion::refusedEncodings_data()
+{
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("bitRate");
+    QTest::newRow("no MP3 rate") << 9600 << 32;
+    QTest::newRow("too high for 8 kHz") << 8000 << 128;
+    QTest::newRow("too low for 44.1 kHz") << 44100 << 8;
+}
+
+void TestPromptConversion::refusedEncodings()
+{
+    QFETCH(int, sampleRate);
+    QFETCH(int, bitRate);
+    const Mp3Encoding encoding{sampleRate, bitRate};
+    QVERIFY(!encoding.problem().isEmpty());
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             convertToMp3(deliveredWelcome, dir.filePath(u"out.mp3"_s), encoding));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestPromptConversion::cliVerbs()
+{
+    QTemporaryDir dir;
+    const QString wave = dir.filePath(u"in.wav"_s);
+    writeBytes(wave, toneWave(16000, 1, 1000));
+    const QString out = dir.filePath(u"out.mp3"_s);
+
+    CliResult result = runCli({u"prompt"_s, u"convert"_s, wave, out});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(checkPromptFile(out).format->sampleRate, 8000);
+
+    result = runCli(
+        {u"prompt"_s, u"speak"_s, u"--lang"_s, u"yue"_s, u"你好"_s, dir.filePath(u"spoken.mp3"_s)});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(checkPromptFile(dir.filePath(u"spoken.mp3"_s)).problem, PromptAudio::Problem::None);
+
+    const auto before = folderHashes(dir.path());
+    result = runCli({u"prompt"_s, u"convert"_s, dir.filePath(u"gone.wav"_s), out});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u"gone.wav"_s), qPrintable(result.err));
+    result = runCli({u"prompt"_s, u"convert"_s, dir.path(), dir.filePath(u"new.mp3"_s)});
+    QCOMPARE(result.exitCode, 1);
+    result = runCli({u"prompt"_s, u"convert"_s, wave, dir.filePath(u"out.wav"_s)});
+    QCOMPARE(result.exitCode, 2);
+    result = runCli({u"prompt"_s, u"speak"_s, u"--lang"_s, u"fr"_s, u"Bonjour"_s, out});
+    QCOMPARE(result.exitCode, 2);
+    result = runCli({u"prompt"_s, u"speak"_s, u"  "_s, dir.filePath(u"blank.mp3"_s)});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(folderHashes(dir.path()), before);
+}
+
+void TestPromptConversion::killedConversionLeavesOldOrNew()
+{
+    QTemporaryDir dir;
+    const QString wave = dir.filePath(u"long.wav"_s);
+    writeBytes(wave, toneWave(44100, 2, 20000));
+    const QString out = dir.filePath(u"prompt.mp3"_s);
+    writeBytes(out, "the old prompt");
+    const QByteArray waveHash = folderHashes(dir.path()).value(u"long.wav"_s);
+
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess process;
+        process.setProcessEnvironment(cliEnvironment());
+        process.start(QStringLiteral(IVR_CLI_EXECUTABLE), {u"prompt"_s, u"convert"_s, wave, out});
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(QRandomGenerator::global()->bounded(20, 400));
+        process.kill();
+        process.waitForFinished();
+
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, (QStringList{u"long.wav"_s, u"prompt.mp3"_s}));
+        QCOMPARE(folderHashes(dir.path()).value(u"long.wav"_s), waveHash);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (file.readAll() == "the old prompt") {
+            ++sawOld;
+            continue;
+        }
+        const PromptAudio audio = checkPromptFile(out);
+        QCOMPARE(audio.problem, PromptAudio::Problem::None);
+        QVERIFY(qAbs(audio.format->durationMs - 20000) <= 50);
+        ++sawNew;
+        writeBytes(out, "the old prompt");
+    }
+    qInfo("old %d times, new %d times", sawOld, sawNew);
+}
+
+QTEST_GUILESS_MAIN(TestPromptConversion)
+#include "tst_promptconversion.moc"
