@@ -51,6 +51,22 @@ std::optional<QString> firstWriteProtectedEntry(const QString& folder)
 
 } // namespace
 
+int libraryFileCount(const QString& programFolder, const QString& name)
+{
+    if (!isLibraryFolder(programFolder, name))
+        return 0;
+    int count = 0;
+    // Links are counted, not followed: deleting the folder removes the link only.
+    QDirIterator it(childPath(programFolder, name),
+                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
 bool isLibraryFolder(const QString& programFolder, const QString& name)
 {
     if (!isValidLibraryName(name))

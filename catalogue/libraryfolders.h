@@ -31,6 +31,10 @@ void makeLibrarySubfolders(const QString& folder);
 // the new folder is left behind.
 void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex);
 
+// How many files (recordings, settings, links) lie anywhere inside a library's folder; 0 when
+// it is no library folder.
+int libraryFileCount(const QString& programFolder, const QString& name);
+
 // Deletes the folder of a library with its content. A write-protected file anywhere inside stops
 // the deletion before anything is removed. A folder that is already gone is not an error.
 void deleteLibraryFolder(const QString& programFolder, const QString& name);

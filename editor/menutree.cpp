@@ -236,4 +236,15 @@ void MenuTree::removeSubtree(const QString& key)
     m_order.removeIf([&removed](const QString& k) { return removed.contains(k); });
 }
 
+int MenuTree::descendantCount(const QString& key) const
+{
+    const MenuNode* found = node(key);
+    if (!found)
+        return 0;
+    int count = 0;
+    for (const QString& child : found->children)
+        count += 1 + descendantCount(child);
+    return count;
+}
+
 } // namespace ivr

@@ -82,6 +82,9 @@ public:
     // Writes an empty [ListView] list for the node and for every descendant that has children.
     void ClearSubtreeLists(const Settings& settings, const QString& key) const;
 
+    // How many nodes lie below the node, at any depth.
+    int descendantCount(const QString& key) const;
+
     // Position of a child among its parent's (sorted) children, or -1.
     int childIndex(const QString& parentKey, const QString& childKey) const;
 

@@ -125,6 +125,7 @@ void SegmentConfig::reload()
         reloadSegment(s);
     for (int k = 0; k < KeyCount; ++k)
         reloadKey(k);
+    m_savedEntries = entries();
 }
 
 void SegmentConfig::reloadSegment(int s)
@@ -223,6 +224,31 @@ QString SegmentConfig::keyEntry(int k) const
     return QString::number(key.type) + u',' + QString::number(value);
 }
 
+QStringList SegmentConfig::entries() const
+{
+    QStringList result{m_modelSelection >= 0 ? QString::number(m_modelSelection)
+                                             : m_storedModelEntry};
+    for (int s = 0; s < SegmentCount; ++s)
+        result << segmentEntry(s);
+    for (int k = 0; k < KeyCount; ++k)
+        result << keyEntry(k);
+    return result;
+}
+
+SegmentConfig::Shown SegmentConfig::shown() const
+{
+    return Shown{m_modelSelection, m_modelIndex, m_segments, m_sectionEnabled, m_keys};
+}
+
+void SegmentConfig::restore(const Shown& shown)
+{
+    m_modelSelection = shown.modelSelection;
+    m_modelIndex = shown.modelIndex;
+    m_segments = shown.segments;
+    m_sectionEnabled = shown.sectionEnabled;
+    m_keys = shown.keys;
+}
+
 QList<ValueRefusal> SegmentConfig::Save()
 {
     QList<ValueRefusal> refusals;
@@ -246,6 +272,7 @@ QList<ValueRefusal> SegmentConfig::Save()
         if (!store(keySettingsKey(k), keyEntry(k)))
             reloadKey(k);
     }
+    m_savedEntries = entries();
     return refusals;
 }
 

@@ -33,6 +33,7 @@ struct SegmentState
     bool titleEnabled = true;
     bool boxEnabled = true;
     bool checkEnabled = true;
+    bool operator==(const SegmentState&) const = default;
 };
 
 struct KeyState
@@ -43,6 +44,7 @@ struct KeyState
     // a Save does not replace a value it could not show.
     QString unresolvedEntry;
     bool resolved() const { return type >= 0 && (type == 0 || value >= 0); }
+    bool operator==(const KeyState&) const = default;
 };
 
 // What the multi-segment editor shows: the model, the seven segments with their enable states and
@@ -84,6 +86,28 @@ public:
     // Writes the model and all 37 entries of [FileName]. An entry the settings file does not
     // take keeps its stored value, which the configuration shows again; those are returned.
     QList<ValueRefusal> Save();
+    // What Save writes: the model entry, then the 37 entries of [FileName].
+    QStringList entries() const;
+
+    // Whether Save would write anything other than what was last loaded from or saved to the
+    // settings file.
+    bool hasUnsavedChanges() const { return entries() != m_savedEntries; }
+    // The entries as last loaded or saved; taking a Save back puts the earlier ones back.
+    const QStringList& savedEntries() const { return m_savedEntries; }
+    void setSavedEntries(const QStringList& entries) { m_savedEntries = entries; }
+
+    // Everything the window shows, so that an edit on screen can be taken back.
+    struct Shown
+    {
+        int modelSelection = -1;
+        int modelIndex = 2;
+        std::array<SegmentState, SegmentCount> segments{};
+        std::array<bool, SectionCount> sectionEnabled{};
+        std::array<KeyState, KeyCount> keys{};
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
+    void restore(const Shown& shown);
 
 private:
     void applyEnableRule(int s);
@@ -99,6 +123,7 @@ private:
     std::array<SegmentState, SegmentCount> m_segments{};
     std::array<bool, SectionCount> m_sectionEnabled{true, true, true};
     std::array<KeyState, KeyCount> m_keys{};
+    QStringList m_savedEntries;
 };
 
 QString segmentSettingsKey(int s);

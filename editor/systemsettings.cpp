@@ -117,6 +117,14 @@ QString shownFolder(const Settings& settings, int which)
         fallback);
 }
 
+bool systemValuesDiffer(const SystemSettingsState& shown, const SystemSettingsState& stored)
+{
+    return shown.operErrCnt != stored.operErrCnt || shown.ringDealMode != stored.ringDealMode ||
+           shown.followMe != stored.followMe || shown.cuiGua != stored.cuiGua ||
+           shown.waitDialTime != stored.waitDialTime || shown.holdTime != stored.holdTime ||
+           shown.noAnsTime != stored.noAnsTime;
+}
+
 std::optional<ValueRefusal> storeFolderPath(const Settings& settings, int which,
                                             const QString& path)
 {

@@ -66,6 +66,10 @@ struct SystemPageResult
     bool stored() const { return outcome == Outcome::Stored; }
 };
 
+// Whether the system page shows other values than stored does: a list position or a timing
+// text (as typed, blanks included) differs. The folders are stored on their own.
+bool systemValuesDiffer(const SystemSettingsState& shown, const SystemSettingsState& stored);
+
 // What the OK button of the system page does with the page as shown: stores the five list
 // positions and the two timing texts (trimmed, not normalised) in this order. A timing outside
 // 0 to 31, or one the settings file cannot hold, stores nothing of the page.

@@ -86,7 +86,7 @@ void ProfileDocument::parseSections()
             text.startsWith('[') ? findSingleByte(text.sliced(1), ']', m_codePage) : -1;
         if (close >= 0) {
             const QString name = decodeText(trimmedBlanks(text.sliced(1, close)), m_codePage);
-            m_sections.append(Section{name, index, {}, {}});
+            m_sections.append(Section{name, index, {}, {}, index});
             current = m_sections.size() - 1;
             const QString folded = name.toCaseFolded();
             if (!m_firstSection.contains(folded))
@@ -208,6 +208,41 @@ QByteArray ProfileDocument::withAppendedSection(QByteArrayView encodedSection,
         result += ending;
     result += '[' + encodedSection.toByteArray() + ']' + ending;
     result += entryText.toByteArray() + ending;
+    return result;
+}
+
+QByteArray ProfileDocument::withRawValue(QStringView section, QStringView key,
+                                         QByteArrayView encodedSection, QByteArrayView encodedKey,
+                                         QByteArrayView rawValue) const
+{
+    const Section* found = findSection(section);
+    if (!found || !found->entries.contains(foldedName(key)))
+        return withValue(section, key, encodedSection, encodedKey, rawValue);
+    const Entry& entry = found->entries[foldedName(key)];
+    const Line& line = m_lines[entry.line];
+    QByteArray result = m_bytes.first(entry.valueStart);
+    result += rawValue;
+    result += QByteArrayView(m_bytes).sliced(line.start + line.length);
+    return result;
+}
+
+QByteArray ProfileDocument::withoutEntry(QStringView section, QStringView key,
+                                         bool withSection) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return m_bytes;
+    const auto entry = found->entries.constFind(foldedName(key));
+    if (entry == found->entries.cend())
+        return m_bytes;
+    const auto cut = [this](QByteArray bytes, qsizetype lineIndex) {
+        const Line& line = m_lines[lineIndex];
+        return bytes.remove(line.start, line.length + line.endingLength);
+    };
+    QByteArray result = cut(m_bytes, entry->line);
+    // The header comes before the entry, so the first cut leaves its position as it was.
+    if (!withSection && found->entries.size() == 1)
+        result = cut(result, found->headerLine);
     return result;
 }
 

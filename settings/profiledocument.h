@@ -38,6 +38,15 @@ public:
 
     QStringList sectionNames() const;
     QStringList keyNames(QStringView section) const;
+    bool hasSection(QStringView section) const { return findSection(section) != nullptr; }
+
+    // The whole file with the bytes after the entry's "=" replaced by rawValue exactly; a
+    // missing entry is added as withValue adds it.
+    QByteArray withRawValue(QStringView section, QStringView key, QByteArrayView encodedSection,
+                            QByteArrayView encodedKey, QByteArrayView rawValue) const;
+    // The whole file without the entry's line; the section's header goes with it when
+    // withSection is false and the entry was the section's only one.
+    QByteArray withoutEntry(QStringView section, QStringView key, bool withSection) const;
 
 private:
     struct Line
@@ -58,6 +67,7 @@ private:
         qsizetype lastLine = 0; // the header or the last entry: where a new key goes after
         QHash<QString, Entry> entries;
         QStringList keyOrder;
+        qsizetype headerLine = 0;
     };
 
     void parseLines();

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -329,6 +330,83 @@ bool ProfileStore::replace(const QString& filePath, const QByteArray& bytes, Cod
         return false;
     remember(filePath, bytes, codePage, writeTime);
     return true;
+}
+
+std::optional<QByteArray> ProfileStore::bytes(const QString& filePath, FileCodePage codePage)
+{
+    const auto document = this->document(filePath, codePage);
+    if (!document)
+        return std::nullopt;
+    return document->bytes();
+}
+
+namespace {
+
+ProfileStore::RawEntry rawEntryOf(const ProfileDocument& document, const QString& section,
+                                  const QString& key)
+{
+    const auto value = document.rawValue(section, key);
+    return {section, key, value ? std::optional<QByteArray>(value->toByteArray()) : std::nullopt,
+            document.hasSection(section)};
+}
+
+} // namespace
+
+bool ProfileStore::replaceEntries(const QString& filePath, const QList<RawEntry>& expected,
+                                  const QList<RawEntry>& wanted, FileCodePage codePage)
+{
+    const WriteLock lock(filePath, m_writeLockTimeout);
+    if (!lock.isHeld())
+        return false;
+    // Read under the lock, so that a write of another process just ended is compared, not lost.
+    const auto document = this->document(filePath, codePage);
+    if (!document)
+        return false;
+    for (const RawEntry& entry : expected) {
+        if (rawEntryOf(*document, entry.section, entry.key) != entry)
+            return false;
+    }
+    const CodePage page = document->codePage();
+    QByteArray bytes = document->bytes();
+    for (const RawEntry& entry : wanted) {
+        const ProfileDocument current(bytes, page);
+        bytes = entry.value ? current.withRawValue(entry.section, entry.key,
+                                                   encodeText(entry.section, page),
+                                                   encodeText(entry.key, page), *entry.value)
+                            : current.withoutEntry(entry.section, entry.key, entry.sectionPresent);
+    }
+    if (bytes == document->bytes())
+        return true;
+    const FileTime writeTime = FileTime::now();
+    if (!replaceFile(filePath, bytes, nullptr))
+        return false;
+    remember(filePath, bytes, page, writeTime);
+    return true;
+}
+
+void ProfileStore::changedEntries(const QByteArray& before, const QByteArray& after,
+                                  CodePage codePage, QList<RawEntry>* entriesBefore,
+                                  QList<RawEntry>* entriesAfter)
+{
+    const ProfileDocument first(before, codePage);
+    const ProfileDocument second(after, codePage);
+    QSet<QPair<QString, QString>> seen;
+    for (const ProfileDocument* document : {&second, &first}) {
+        for (const QString& section : document->sectionNames()) {
+            for (const QString& key : document->keyNames(section)) {
+                const QPair<QString, QString> name(section.toCaseFolded(), key.toCaseFolded());
+                if (seen.contains(name))
+                    continue;
+                seen.insert(name);
+                const RawEntry old = rawEntryOf(first, section, key);
+                const RawEntry now = rawEntryOf(second, section, key);
+                if (old.value == now.value)
+                    continue;
+                entriesBefore->append(old);
+                entriesAfter->append(now);
+            }
+        }
+    }
 }
 
 bool ProfileStore::replaceFile(const QString& filePath, const QByteArray& bytes, QString* error)

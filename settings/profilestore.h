@@ -105,6 +105,30 @@ public:
     bool replace(const QString& filePath, const QByteArray& bytes, CodePage codePage,
                  QString* error = nullptr);
 
+    // The file's bytes as they are now, empty for a missing file; nothing when it is there but
+    // cannot be read.
+    std::optional<QByteArray> bytes(const QString& filePath, FileCodePage codePage);
+    // One entry as the file holds it: the bytes after its "=" exactly, or nothing when it is
+    // missing, and whether its section is there.
+    struct RawEntry
+    {
+        QString section;
+        QString key;
+        std::optional<QByteArray> value;
+        bool sectionPresent = false;
+        bool operator==(const RawEntry&) const = default;
+    };
+    // Puts every entry of wanted in place, in one atomic write and in order, while each entry of
+    // expected is exactly as the file holds it; false, leaving the file as it is, when one is
+    // not, or when the file cannot be written (another writer holds it too long). An entry wanted missing takes its section's
+    // header along when it was the section's last entry and the section is wanted missing too.
+    bool replaceEntries(const QString& filePath, const QList<RawEntry>& expected,
+                        const QList<RawEntry>& wanted, FileCodePage codePage);
+    // The entries that differ between two versions of a file's bytes, as each version holds
+    // them.
+    static void changedEntries(const QByteArray& before, const QByteArray& after, CodePage codePage,
+                               QList<RawEntry>* entriesBefore, QList<RawEntry>* entriesAfter);
+
     // Section names in file order, and the keys of the first section of that name.
     QStringList sections(const QString& filePath, FileCodePage codePage);
     QStringList keys(const QString& filePath, QStringView section, FileCodePage codePage);

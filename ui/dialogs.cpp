@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ivr {
 
@@ -38,6 +39,22 @@ public:
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
+    }
+
+    int choose(QWidget* parent, const QString& text, const QString& title,
+               const QStringList& buttons, int defaultButton, int escapeButton) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        QList<QPushButton*> pushButtons;
+        for (const QString& caption : buttons)
+            pushButtons << box.addButton(caption, QMessageBox::ActionRole);
+        if (defaultButton >= 0 && defaultButton < pushButtons.size())
+            box.setDefaultButton(pushButtons[defaultButton]);
+        if (escapeButton >= 0 && escapeButton < pushButtons.size())
+            box.setEscapeButton(pushButtons[escapeButton]);
+        box.exec();
+        const int pressed = int(pushButtons.indexOf(box.clickedButton()));
+        return pressed >= 0 ? pressed : escapeButton;
     }
 
     std::optional<QString> inputText(QWidget* parent, const QString& prompt, const QString& title,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QDialog;
@@ -26,6 +27,11 @@ public:
     virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
     // A question box with Yes and No, No being the default and the answer to Escape; true for Yes.
     virtual bool question(QWidget* parent, const QString& text, const QString& title) = 0;
+    // A question answered by one of the buttons, captioned from left to right as given; the
+    // index of the button pressed. Enter presses defaultButton; Esc and the close box press
+    // escapeButton.
+    virtual int choose(QWidget* parent, const QString& text, const QString& title,
+                       const QStringList& buttons, int defaultButton, int escapeButton) = 0;
     // An input box; nothing when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& prompt,
                                              const QString& title, const QString& defaultText) = 0;

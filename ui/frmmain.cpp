@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,7 +33,9 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,8 +116,47 @@ FrmMain::FrmMain(Installation& installation, QWidget* mainWindow, QWidget* paren
         showSystemSettings(state);
         m_nodePane->setExtensionLimits(state.extMaxNum, state.groupMaxNum);
     });
+    m_storedPage = shownSystemSettings();
     ignoringErrors([this] { showMenuTree(); });
+    watchForUnsavedChanges();
     m_tvwMainMenu->setFocus();
+}
+
+void FrmMain::watchForUnsavedChanges()
+{
+    const auto update = [this] { updateUnsavedChanges(); };
+    for (QComboBox* list :
+         {m_cbOperErrCnt, m_cbRingDealMode, m_cbFollowMe, m_cbCuiGua, m_cbWaitDialTime})
+        connect(list, &QComboBox::currentIndexChanged, this, update);
+    for (QLineEdit* box : {m_txtHoldTime, m_txtNoAnsTime, m_txtSrcPath, m_txtDesPath})
+        connect(box, &QLineEdit::textChanged, this, update);
+    for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
+        for (QCheckBox* box : boxes)
+            connect(box, &QCheckBox::toggled, this, update);
+    }
+}
+
+bool FrmMain::hasUnsavedChanges() const
+{
+    const SystemSettingsState shown = shownSystemSettings();
+    return systemValuesDiffer(shown, m_storedPage) ||
+           shown.sourceFolder != m_storedPage.sourceFolder ||
+           shown.outputFolder != m_storedPage.outputFolder || otherParametersUnsaved();
+}
+
+bool FrmMain::saveChanges()
+{
+    const SystemSettingsState shown = shownSystemSettings();
+    if (systemValuesDiffer(shown, m_storedPage) && !storeSystemValues())
+        return false;
+    if (shown.sourceFolder != m_storedPage.sourceFolder)
+        storeFolder(0);
+    if (shown.outputFolder != m_storedPage.outputFolder)
+        storeFolder(1);
+    if (otherParametersUnsaved() && !storeOtherParametersRows())
+        return false;
+    updateUnsavedChanges();
+    return true;
 }
 
 void FrmMain::buildControls()
@@ -136,6 +178,8 @@ void FrmMain::buildControls()
     m_tvwMainMenu->setMinimumWidth(px(3000));
     m_tvwMainMenu->installEventFilter(this);
     m_tvwMainMenu->viewport()->installEventFilter(this);
+    // The context-menu key and Shift+F10 open the pop-up menu on the selected node.
+    m_tvwMainMenu->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(m_tvwMainMenu, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) {
                 // A mouse press selects, and its release loads the pane as a click does;
@@ -147,9 +191,16 @@ void FrmMain::buildControls()
                 if (!m_treePressed)
                     selectTreeNode(current);
             });
-    treeLayout->addWidget(m_tvwMainMenu, 0, 0);
+    createUndoActions(text(u"6000"), text(u"6001"));
+    auto* undoRow = new QHBoxLayout;
+    undoRow->addWidget(makeActionButton(undoAction(), treeArea));
+    undoRow->addWidget(makeActionButton(redoAction(), treeArea));
+    undoRow->addStretch(1);
+    treeLayout->addLayout(undoRow, 0, 0);
+    treeLayout->addWidget(m_tvwMainMenu, 1, 0);
     m_picOptherPara = buildOtherParametersPage();
-    treeLayout->addWidget(m_picOptherPara, 0, 0);
+    treeLayout->addWidget(m_picOptherPara, 1, 0);
+    treeLayout->setRowStretch(1, 1);
     layout->addWidget(treeArea, 1);
 
     layout->addWidget(buildRightColumn(), 0);
@@ -165,6 +216,9 @@ QWidget* FrmMain::buildRightColumn()
 
     m_nodePane = new NodePane(
         m_installation, [this] { return m_txtSrcPath->text(); }, column);
+    m_nodePane->setEditRecorder([this](StoredEditKind kind, const std::function<void()>& edit) {
+        recordNodeEdit(kind, edit);
+    });
     layout->addWidget(m_nodePane, 1);
 
     m_tbsSetting = new QTabWidget(column);
@@ -182,14 +236,15 @@ QWidget* FrmMain::buildRightColumn()
     connect(cmdPreview, &QPushButton::clicked, this, [this] {
         const MenuMakeInputs inputs{m_tree.collectionOrder(), shownSystemSettings()};
         if (previewMenuMake(this, m_settings, m_tree, inputs))
-            runMenuMake(this, m_settings, inputs, caption());
+            reportMake(runMenuMake(this, m_settings, inputs, caption()));
     });
     m_cmdBulkCreate = new QPushButton(u"1012Make"_s, column);
     m_cmdBulkCreate->setObjectName(u"cmdBulkCreate"_s);
     m_cmdBulkCreate->setMinimumSize(px(1600), px(500));
     buttons->addWidget(m_cmdBulkCreate);
     connect(m_cmdBulkCreate, &QPushButton::clicked, this, [this] {
-        runMenuMake(this, m_settings, {m_tree.collectionOrder(), shownSystemSettings()}, caption());
+        reportMake(runMenuMake(this, m_settings, {m_tree.collectionOrder(), shownSystemSettings()},
+                               caption()));
     });
     auto* cmdHistory = new QPushButton(u"1022History..."_s, column);
     cmdHistory->setObjectName(u"cmdHistory"_s);
@@ -203,9 +258,11 @@ QWidget* FrmMain::buildRightColumn()
     m_cmdExit->setObjectName(u"cmdExit"_s);
     m_cmdExit->setMinimumSize(px(1500), px(500));
     connect(m_cmdExit, &QPushButton::clicked, this, [this] {
-        // The main window's closing runs this editor's closing behaviour once.
+        // The main window's closing asks about unsaved changes and runs this editor's closing
+        // behaviour once; a cancelled question keeps the program running.
         if (m_mainWindow) {
-            m_mainWindow->close();
+            if (!m_mainWindow->close())
+                return;
         } else {
             QueryUnload();
             close();
@@ -360,6 +417,7 @@ QFrame* FrmMain::buildOtherParametersPage()
     connect(back, &QPushButton::clicked, this, [this] {
         m_picOptherPara->hide();
         m_tvwMainMenu->show();
+        updateUnsavedChanges();
     });
     buttons->addWidget(back);
     layout->addLayout(buttons);
@@ -397,23 +455,22 @@ void FrmMain::buildEditMenu()
     m_mnuEdit->setObjectName(u"mnuEdit"_s);
     m_mnuEditAdd = m_mnuEdit->addAction(u"2015"_s);
     m_mnuEditAdd->setObjectName(u"mnuEdit_Add"_s);
+    // The tree handles these keys itself; in the open menu they choose the entry.
+    m_mnuEditAdd->setShortcut(QKeySequence(Qt::Key_Insert));
+    m_mnuEditAdd->setShortcutContext(Qt::WidgetShortcut);
     connect(m_mnuEditAdd, &QAction::triggered, this, &FrmMain::addMenuNode);
     m_mnuEditDel = m_mnuEdit->addAction(u"2016"_s);
     m_mnuEditDel->setObjectName(u"mnuEdit_Del"_s);
+    m_mnuEditDel->setShortcut(QKeySequence(QKeySequence::Delete));
+    m_mnuEditDel->setShortcutContext(Qt::WidgetShortcut);
     connect(m_mnuEditDel, &QAction::triggered, this, &FrmMain::deleteMenuNode);
 }
 
 void FrmMain::setMainWindowCaption(QWidget* mainWindow)
 {
-    if (!mainWindow)
-        return;
-    const QString model =
-        m_settings.ReadGlobalPbxValue(u"p"_s + QString::number(m_modelIndex), u"M408J-TQ"_s);
-    mainWindow->setWindowTitle(LoadText(m_installation, u"Public", u"2000") +
-                               u"(Ver:%1.%2.%3) \\ "_s.arg(IVR_VERSION_MAJOR)
-                                   .arg(IVR_VERSION_MINOR)
-                                   .arg(IVR_VERSION_PATCH) +
-                               model);
+    showMainWindowCaption(
+        m_installation, mainWindow,
+        m_settings.ReadGlobalPbxValue(u"p"_s + QString::number(m_modelIndex), u"M408J-TQ"_s));
 }
 
 void FrmMain::setTabCaptions()
@@ -575,10 +632,17 @@ void FrmMain::addMenuNode()
     if (!answer)
         return;
     QString childKey;
-    switch (m_tree.Add(m_settings, parentKey, *answer, &childKey)) {
+    MenuTree::AddResult result = MenuTree::AddResult::Cancelled;
+    const SettingsEdit edit = SettingsEdit::record(
+        m_settings, [&] { result = m_tree.Add(m_settings, parentKey, *answer, &childKey); });
+    switch (result) {
     case MenuTree::AddResult::Added: {
-        const QSignalBlocker blocker(m_tvwMainMenu);
-        addTreeItem(childKey);
+        {
+            const QSignalBlocker blocker(m_tvwMainMenu);
+            addTreeItem(childKey);
+        }
+        pushStoredEdit(StoredEditKind::AddMenu, m_tree.node(childKey)->caption, edit,
+                       [this, parentKey] { reloadTree({parentKey}); });
         return;
     }
     case MenuTree::AddResult::Cancelled:
@@ -602,12 +666,23 @@ void FrmMain::addMenuNode()
 void FrmMain::deleteMenuNode()
 {
     const QString key = selectedKey();
-    if (key.isEmpty())
+    const MenuNode* node = m_tree.node(key);
+    if (!node)
         return;
-    if (m_tree.Delete(m_settings, key) == MenuTree::DeleteResult::RootRefused) {
+    const QString parentKey = node->parentKey;
+    const QString nodeCaption = node->caption;
+    if (!node->isRoot() && !confirmDeleting(key))
+        return;
+    MenuTree::DeleteResult result = MenuTree::DeleteResult::Deleted;
+    const SettingsEdit edit =
+        SettingsEdit::record(m_settings, [&] { result = m_tree.Delete(m_settings, key); });
+    if (result == MenuTree::DeleteResult::RootRefused) {
         Dialogs::current().message(this, text(u"2007"), caption(), Dialogs::Icon::Critical);
         return;
     }
+    pushStoredEdit(StoredEditKind::DeleteMenu, nodeCaption, edit, [this, key, parentKey] {
+        reloadTree({key, parentKey});
+    });
     QTreeWidgetItem* item = m_treeItems.value(key);
     QTreeWidgetItem* parent = item->parent();
     QList<QTreeWidgetItem*> pending{item};
@@ -624,6 +699,128 @@ void FrmMain::deleteMenuNode()
         m_tvwMainMenu->setCurrentItem(parent);
     }
     selectTreeNode(parent);
+}
+
+// A menu with menus under it goes only when the user says so; a leaf goes at once, since its
+// Delete can be taken back like any other edit.
+bool FrmMain::confirmDeleting(const QString& key)
+{
+    const int descendants = m_tree.descendantCount(key);
+    if (descendants == 0)
+        return true;
+    enum Button
+    {
+        Yes,
+        No
+    };
+    const int answer = Dialogs::current().choose(
+        this, text(u"6002").arg(m_tree.node(key)->caption, QString::number(descendants)),
+        text(u"2016"), {text(u"6003"), text(u"6004")}, No, No);
+    return answer == Yes;
+}
+
+void FrmMain::popupEditMenu()
+{
+    QTreeWidgetItem* item = m_tvwMainMenu->currentItem();
+    if (!item)
+        return;
+    m_contextKey = item->data(0, KeyRole).toString();
+    if (!MenuTree::showsEditMenu(m_settings, true, m_contextKey, m_contextKey))
+        return;
+    const QRect place = m_tvwMainMenu->visualItemRect(item);
+    m_mnuEdit->popup(m_tvwMainMenu->viewport()->mapToGlobal(place.bottomLeft()));
+}
+
+void FrmMain::pushStoredEdit(StoredEditKind kind, const QString& subject, const SettingsEdit& edit,
+                             std::function<void()> show)
+{
+    if (!edit.changedFile())
+        return;
+    undoStack()->push(new StoredEditCommand(
+        kind, storedEditName(m_installation, kind, subject), edit,
+        [this, show = std::move(show)](bool applied) {
+            show();
+            if (!applied)
+                Dialogs::current().message(this, text(u"6021"), caption(), Dialogs::Icon::Critical);
+        }));
+}
+
+void FrmMain::recordNodeEdit(StoredEditKind kind, const std::function<void()>& edit)
+{
+    const QString key = m_nodePane->operations().nodeKey();
+    const MenuNode* node = m_tree.node(key);
+    const QString subject = node ? node->caption : key;
+    pushStoredEdit(kind, subject, SettingsEdit::record(m_settings, edit),
+                   [this, key] { showNode(key); });
+}
+
+// After an undo or redo of a tree edit: the tree as stored, opened where it was, with the first
+// of the given nodes that exists selected and loaded.
+void FrmMain::reloadTree(const QStringList& keysToSelect)
+{
+    QStringList expanded;
+    for (auto it = m_treeItems.cbegin(); it != m_treeItems.cend(); ++it) {
+        if (it.value()->isExpanded())
+            expanded << it.key();
+    }
+    ignoringErrors([this] { showMenuTree(); });
+    for (const QString& key : std::as_const(expanded)) {
+        if (QTreeWidgetItem* item = m_treeItems.value(key))
+            item->setExpanded(true);
+    }
+    for (const QString& key : keysToSelect) {
+        if (m_treeItems.contains(key)) {
+            showNode(key);
+            return;
+        }
+    }
+}
+
+void FrmMain::showNode(const QString& key)
+{
+    QTreeWidgetItem* item = m_treeItems.value(key);
+    if (!item)
+        return;
+    m_picOptherPara->hide();
+    m_tvwMainMenu->show();
+    {
+        const QSignalBlocker blocker(m_tvwMainMenu);
+        m_tvwMainMenu->setCurrentItem(item);
+    }
+    m_tvwMainMenu->scrollToItem(item);
+    selectTreeNode(item);
+}
+
+void FrmMain::showStoredFolder(int which)
+{
+    const SystemSettingsState stored = LoadSystemSettings(m_settings);
+    const QString folder = which == 0 ? stored.sourceFolder : stored.outputFolder;
+    (which == 0 ? m_txtSrcPath : m_txtDesPath)->setText(folder);
+    (which == 0 ? m_storedPage.sourceFolder : m_storedPage.outputFolder) = folder;
+    m_tbsSetting->setCurrentIndex(0);
+    updateUnsavedChanges();
+}
+
+void FrmMain::showStoredSystemValues()
+{
+    SystemSettingsState stored = LoadSystemSettings(m_settings);
+    stored.sourceFolder = m_txtSrcPath->text();
+    stored.outputFolder = m_txtDesPath->text();
+    showSystemSettings(stored);
+    stored.sourceFolder = m_storedPage.sourceFolder;
+    stored.outputFolder = m_storedPage.outputFolder;
+    m_storedPage = stored;
+    m_tbsSetting->setCurrentIndex(1);
+    updateUnsavedChanges();
+}
+
+void FrmMain::showStoredOtherParameters()
+{
+    if (m_picOptherPara->isHidden())
+        openOtherParameters();
+    else
+        showOtherParameters();
+    updateUnsavedChanges();
 }
 
 void FrmMain::pickFolder(int which)
@@ -643,19 +840,38 @@ void FrmMain::pickFolder(int which)
 void FrmMain::storeFolder(int which)
 {
     QLineEdit* box = which == 0 ? m_txtSrcPath : m_txtDesPath;
-    if (const auto refusal = storeFolderPath(m_settings, which, box->text())) {
+    const QString folder = box->text();
+    std::optional<ValueRefusal> refusal;
+    pushStoredEdit(which == 0 ? StoredEditKind::SourceFolder : StoredEditKind::OutputFolder,
+                   QString(),
+                   SettingsEdit::record(
+                       m_settings, [&] { refusal = storeFolderPath(m_settings, which, folder); }),
+                   [this, which] { showStoredFolder(which); });
+    if (refusal) {
         box->setText(shownFolder(m_settings, which));
         showRefusals({*refusal});
     }
+    (which == 0 ? m_storedPage.sourceFolder : m_storedPage.outputFolder) = box->text();
+    updateUnsavedChanges();
 }
 
 void FrmMain::storeSystemSettings()
 {
-    const SystemPageResult result = storeSystemPage(m_settings, shownSystemSettings());
+    if (storeSystemValues())
+        Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
+}
+
+// Stores the system page as shown, or shows why it cannot and stores nothing.
+bool FrmMain::storeSystemValues()
+{
+    const SystemSettingsState shown = shownSystemSettings();
+    SystemPageResult result;
+    const SettingsEdit edit =
+        SettingsEdit::record(m_settings, [&] { result = storeSystemPage(m_settings, shown); });
     switch (result.outcome) {
     case SystemPageResult::Outcome::TimingRefused:
         Dialogs::current().message(this, text(u"1021"), caption(), Dialogs::Icon::Critical);
-        return;
+        return false;
     case SystemPageResult::Outcome::NotStored: {
         const SystemSettingsState stored = LoadSystemSettings(m_settings);
         for (const ValueRefusal& refusal : result.refusals) {
@@ -664,13 +880,23 @@ void FrmMain::storeSystemSettings()
             else if (refusal.key == u"NoAnsTime"_s)
                 m_txtNoAnsTime->setText(stored.noAnsTime);
         }
+        pushStoredEdit(StoredEditKind::SystemPage, QString(), edit,
+                       [this] { showStoredSystemValues(); });
         showRefusals(result.refusals);
-        return;
+        return false;
     }
     case SystemPageResult::Outcome::Stored:
         break;
     }
-    Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
+    pushStoredEdit(StoredEditKind::SystemPage, QString(), edit,
+                   [this] { showStoredSystemValues(); });
+    const QString sourceFolder = m_storedPage.sourceFolder;
+    const QString outputFolder = m_storedPage.outputFolder;
+    m_storedPage = shown;
+    m_storedPage.sourceFolder = sourceFolder;
+    m_storedPage.outputFolder = outputFolder;
+    updateUnsavedChanges();
+    return true;
 }
 
 void FrmMain::showRefusals(const QList<ValueRefusal>& refusals)
@@ -713,7 +939,7 @@ void FrmMain::setRow(int row, bool ticked)
         box->setChecked(ticked);
 }
 
-void FrmMain::storeOtherParametersPage()
+QStringList FrmMain::shownOtherParameterRows() const
 {
     QStringList rows;
     for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
@@ -722,12 +948,37 @@ void FrmMain::storeOtherParametersPage()
             bits += box->isChecked() ? u'1' : u'0';
         rows << bits;
     }
-    const QList<ValueRefusal> refusals = storeOtherParameters(m_settings, rows);
-    if (!refusals.isEmpty()) {
-        showOtherParameters();
-        showRefusals(refusals);
+    return rows;
+}
+
+// Changes on the other-parameters page count while it is open; its Return button drops them.
+bool FrmMain::otherParametersUnsaved() const
+{
+    return !m_picOptherPara->isHidden() &&
+           shownOtherParameterRows() != LoadOtherParameters(m_settings);
+}
+
+// False when the file did not take every row; the page then shows what is stored.
+bool FrmMain::storeOtherParametersRows()
+{
+    const QStringList rows = shownOtherParameterRows();
+    QList<ValueRefusal> refusals;
+    pushStoredEdit(StoredEditKind::OtherParameters, QString(),
+                   SettingsEdit::record(m_settings,
+                                        [&] { refusals = storeOtherParameters(m_settings, rows); }),
+                   [this] { showStoredOtherParameters(); });
+    if (refusals.isEmpty())
+        return true;
+    showOtherParameters();
+    showRefusals(refusals);
+    return false;
+}
+
+void FrmMain::storeOtherParametersPage()
+{
+    if (!storeOtherParametersRows())
         return;
-    }
+    updateUnsavedChanges();
     Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
 }
 
@@ -740,6 +991,23 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tvwMainMenu && event->type() == QEvent::FocusIn) {
         onTreeFocused();
+    } else if (watched == m_tvwMainMenu && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey) {
+            popupEditMenu();
+            return true;
+        }
+        if (key->key() == Qt::Key_Insert || key->matches(QKeySequence::Delete)) {
+            // Like the pop-up menu, which offers Add and Delete only under roots of class 0.
+            const QString selected = selectedKey();
+            if (MenuTree::showsEditMenu(m_settings, true, selected, selected)) {
+                m_contextKey = selected;
+                key->key() == Qt::Key_Insert ? addMenuNode() : deleteMenuNode();
+            }
+            return true;
+        }
     } else if (watched == m_tvwMainMenu->viewport()) {
         const auto type = event->type();
         const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;

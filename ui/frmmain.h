@@ -3,6 +3,8 @@
 #include "editor/menutree.h"
 #include "editor/systemsettings.h"
 #include "settings/settings.h"
+#include "settings/settingsedit.h"
+#include "ui/editcommands.h"
 #include "ui/editorwindow.h"
 
 #include <QHash>
@@ -40,6 +42,8 @@ public:
     FrmMain(Installation& installation, QWidget* mainWindow, QWidget* parent = nullptr);
 
     void QueryUnload() override;
+    bool hasUnsavedChanges() const override;
+    bool saveChanges() override;
 
     const MenuTree& menuTree() const { return m_tree; }
     int modelIndex() const { return m_modelIndex; }
@@ -70,17 +74,33 @@ private:
     void onTreeMouseUp(QMouseEvent* event);
     void addMenuNode();
     void deleteMenuNode();
+    bool confirmDeleting(const QString& key);
+    void popupEditMenu();
+
+    void pushStoredEdit(StoredEditKind kind, const QString& subject, const SettingsEdit& edit,
+                        std::function<void()> show);
+    void recordNodeEdit(StoredEditKind kind, const std::function<void()>& edit);
+    void reloadTree(const QStringList& keysToSelect);
+    void showNode(const QString& key);
+    void showStoredFolder(int which);
+    void showStoredSystemValues();
+    void showStoredOtherParameters();
 
     void pickFolder(int which);
     void storeFolder(int which);
     void storeSystemSettings();
     // One message naming every value the settings file did not take; the old ones are kept.
     void showRefusals(const QList<ValueRefusal>& refusals);
+    bool storeSystemValues();
+    QStringList shownOtherParameterRows() const;
+    bool otherParametersUnsaved() const;
+    void watchForUnsavedChanges();
 
     void openOtherParameters();
     void showOtherParameters();
     void showDayNightRows(int index);
     void setRow(int row, bool ticked);
+    bool storeOtherParametersRows();
     void storeOtherParametersPage();
 
     QString caption() const;
@@ -92,6 +112,9 @@ private:
     MenuTree m_tree;
     QWidget* m_mainWindow = nullptr;
     int m_modelIndex = 0;
+    // The folders and system values as last loaded or stored; the pages hold unsaved changes
+    // while they show something else.
+    SystemSettingsState m_storedPage;
     bool m_treeFocusedOnce = false;
     bool m_treePressed = false; // between a left press in the tree and its release
     QString m_contextKey;

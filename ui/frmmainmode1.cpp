@@ -3,7 +3,9 @@
 #include "editor/segmentprompt.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/settingsedit.h"
 #include "ui/dialogs.h"
+#include "ui/editcommands.h"
 #include "ui/historydialog.h"
 #include "ui/localizeform.h"
 #include "ui/makerunner.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +28,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +66,8 @@ constexpr int KeyRowTops[KeysPerSection] = {315,  750,  1185, 1620, 2055,
                                             2490, 2925, 3375, 3810, 4245};
 constexpr int SectionLefts[SectionCount] = {100, 4350, 8600};
 constexpr int RowHeight = 330;
+// Undo ids of typing into the file boxes, one per segment.
+constexpr int FileNameMergeId = 100;
 
 } // namespace
 
@@ -75,17 +83,26 @@ FrmMainMode1::FrmMainMode1(Installation& installation, QWidget* mainWindow, QWid
 
     buildControls();
     LocalizeForm(m_installation, this);
-    if (mainWindow) {
-        mainWindow->setWindowTitle(LoadText(m_installation, u"Public", u"2000") +
-                                   u"(Ver:%1.%2.%3) \\ "_s.arg(IVR_VERSION_MAJOR)
-                                       .arg(IVR_VERSION_MINOR)
-                                       .arg(IVR_VERSION_PATCH) +
-                                   caption());
-    }
+    showMainWindowCaption(m_installation, mainWindow, caption());
     m_playing = false;
+    for (int s = 0; s < SegmentCount; ++s) {
+        m_cmdOgmPlay[s]->setToolTip(text(u"1122").arg(m_lbOgmTitle[s]->text()));
+        m_cmdOgmBrowse[s]->setToolTip(text(u"1121"));
+    }
+    showPlayButtons();
     m_config.load();
     fillModelList();
     mirrorConfig();
+}
+
+// The segment that plays shows a stop sign on its button, every other one a play sign.
+void FrmMainMode1::showPlayButtons()
+{
+    for (int s = 0; s < SegmentCount; ++s) {
+        const bool stops = m_playing && s == m_lastStarted;
+        m_cmdOgmPlay[s]->setIcon(
+            style()->standardIcon(stops ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    }
 }
 
 QString FrmMainMode1::caption() const
@@ -115,6 +132,10 @@ void FrmMainMode1::buildControls()
         if (showLibraryHistory(this, m_installation))
             emit libraryReplaced();
     });
+
+    createUndoActions(text(u"1100"), text(u"1101"));
+    makeActionButton(undoAction(), this)->setGeometry(twipRect(8500, 240, 4400, 400));
+    makeActionButton(redoAction(), this)->setGeometry(twipRect(8500, 780, 4400, 400));
 
     m_cmdSave = new QPushButton(u"1028"_s, this);
     m_cmdSave->setObjectName(u"cmdSave"_s);
@@ -150,21 +171,39 @@ QWidget* FrmMainMode1::buildUpperFrame()
         title->setObjectName(u"lbOgmTitle_%1"_s.arg(s));
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         title->setCursor(Qt::PointingHandCursor);
-        title->setGeometry(twipRect(100, SegmentRowTops[s], 2000, RowHeight));
+        title->setGeometry(twipRect(100, SegmentRowTops[s], 1650, RowHeight));
         title->installEventFilter(this);
         m_lbOgmTitle << title;
 
+        // Clicking the title plays too; the button shows that it can be done.
+        auto* play = new QToolButton(frame);
+        play->setObjectName(u"cmdOgmPlay_%1"_s.arg(s));
+        play->setGeometry(twipRect(1780, SegmentRowTops[s], 380, RowHeight));
+        play->setAutoRaise(true);
+        connect(play, &QToolButton::clicked, this, [this, s] { previewSegment(s); });
+        m_cmdOgmPlay << play;
+
         auto* path = new QLineEdit(frame);
         path->setObjectName(u"txtOgmPath_%1"_s.arg(s));
-        path->setGeometry(twipRect(2200, SegmentRowTops[s], 4000, RowHeight));
+        path->setGeometry(twipRect(2200, SegmentRowTops[s], 3000, RowHeight));
         path->installEventFilter(this);
-        connect(path, &QLineEdit::textEdited, this,
-                [this, s](const QString& text) { m_config.setFileName(s, text); });
+        connect(path, &QLineEdit::textEdited, this, [this, s](const QString& typed) {
+            // Typing into one box is one edit until another edit comes between.
+            recordOnScreen(text(u"1111").arg(m_lbOgmTitle[s]->text()), FileNameMergeId + s,
+                           [this, s, typed] { m_config.setFileName(s, typed); });
+            updateUnsavedChanges();
+        });
         m_txtOgmPath << path;
+
+        auto* browse = new QPushButton(u"1120"_s, frame);
+        browse->setObjectName(u"cmdOgmBrowse_%1"_s.arg(s));
+        browse->setGeometry(twipRect(5250, SegmentRowTops[s], 1100, RowHeight));
+        connect(browse, &QPushButton::clicked, this, [this, s] { pickPromptFile(s); });
+        m_cmdOgmBrowse << browse;
 
         auto* check = new QCheckBox(u"1027"_s, frame);
         check->setObjectName(u"chkOgmEnable_%1"_s.arg(s));
-        check->setGeometry(twipRect(6400, SegmentRowTops[s], 1200, RowHeight));
+        check->setGeometry(twipRect(6400, SegmentRowTops[s], 1550, RowHeight));
         connect(check, &QCheckBox::clicked, this,
                 [this, s](bool ticked) { onTickClicked(s, ticked); });
         m_chkOgmEnable << check;
@@ -195,8 +234,11 @@ QGroupBox* FrmMainMode1::buildSection(int section)
         value->setObjectName(u"cbKeyVal_%1"_s.arg(k));
         value->setGeometry(twipRect(2800, KeyRowTops[j], 1250, RowHeight));
         value->setMaxVisibleItems(16);
-        connect(value, &QComboBox::activated, this,
-                [this, k](int index) { m_config.setKeyValue(k, index); });
+        connect(value, &QComboBox::activated, this, [this, k](int index) {
+            recordOnScreen(keyEditName(u"1113", k), -1,
+                           [this, k, index] { m_config.setKeyValue(k, index); });
+            updateUnsavedChanges();
+        });
         m_cbKeyVal << value;
         m_valueListFilledFor << qMakePair(-1, -1);
     }
@@ -226,7 +268,9 @@ void FrmMainMode1::mirrorConfig()
     for (int s = 0; s < SegmentCount; ++s) {
         const SegmentState& segment = m_config.segment(s);
         m_lbOgmTitle[s]->setEnabled(segment.titleEnabled);
+        m_cmdOgmPlay[s]->setEnabled(segment.titleEnabled);
         m_txtOgmPath[s]->setEnabled(segment.boxEnabled);
+        m_cmdOgmBrowse[s]->setEnabled(segment.boxEnabled);
         if (m_txtOgmPath[s]->text() != segment.fileName)
             m_txtOgmPath[s]->setText(segment.fileName);
         m_chkOgmEnable[s]->setEnabled(segment.checkEnabled);
@@ -256,24 +300,52 @@ void FrmMainMode1::mirrorKey(int k)
     }
     value->setCurrentIndex(key.value);
     value->setVisible(m_config.valueListVisible(k));
+    updateUnsavedChanges();
 }
 
 void FrmMainMode1::onModelSelected(int index)
 {
-    m_config.selectModel(index);
+    recordOnScreen(text(u"1114"), -1, [this, index] { m_config.selectModel(index); });
     mirrorConfig();
 }
 
 void FrmMainMode1::onKeyTypeSelected(int k, int type)
 {
-    m_config.setKeyType(k, type);
+    recordOnScreen(keyEditName(u"1112", k), -1, [this, k, type] { m_config.setKeyType(k, type); });
     mirrorKey(k);
 }
 
 void FrmMainMode1::onTickClicked(int s, bool ticked)
 {
-    m_config.setTicked(s, ticked);
+    recordOnScreen(text(u"1110").arg(m_lbOgmTitle[s]->text()), -1,
+                   [this, s, ticked] { m_config.setTicked(s, ticked); });
     mirrorConfig();
+}
+
+void FrmMainMode1::recordOnScreen(const QString& name, int mergeId,
+                                  const std::function<void()>& edit)
+{
+    const SegmentConfig::Shown before = m_config.shown();
+    edit();
+    const SegmentConfig::Shown after = m_config.shown();
+    if (before == after)
+        return;
+    undoStack()->push(new SegmentEditCommand(name, mergeId, before, after,
+                                             [this](const SegmentConfig::Shown& shown) {
+                                                 m_config.restore(shown);
+                                                 mirrorConfig();
+                                             }));
+}
+
+// The name of an edit of key k, naming the key's label and its section's title.
+QString FrmMainMode1::keyEditName(QStringView textKey, int k) const
+{
+    return text(textKey).arg(m_lbKey[k]->text(), m_frmOgmSection[k / KeysPerSection]->title());
+}
+
+QString FrmMainMode1::text(QStringView key) const
+{
+    return LoadText(m_installation, u"frmMainMode1", key);
 }
 
 bool FrmMainMode1::eventFilter(QObject* watched, QEvent* event)
@@ -309,8 +381,10 @@ void FrmMainMode1::pickPromptFile(int s)
         if (!copyName)
             return;
         const QString name = copyPromptIntoOgmSource(m_installation, *picked, *copyName);
-        m_config.setFileName(s, name);
+        recordOnScreen(text(u"1111").arg(m_lbOgmTitle[s]->text()), -1,
+                       [this, s, name] { m_config.setFileName(s, name); });
         m_txtOgmPath[s]->setText(name);
+        updateUnsavedChanges();
     } catch (const Error& error) {
         Dialogs::current().message(this, error.description(),
                                    QApplication::applicationDisplayName(), Dialogs::Icon::None);
@@ -322,6 +396,7 @@ void FrmMainMode1::previewSegment(int s)
     if (m_playing) {
         m_playing = false;
         m_player->close();
+        showPlayButtons();
         if (s == m_lastStarted)
             return;
     }
@@ -329,10 +404,12 @@ void FrmMainMode1::previewSegment(int s)
     if (path.isEmpty())
         return;
     try {
+        m_playingFile = QDir::toNativeSeparators(path);
         m_player->open(path);
         m_player->play();
         m_lastStarted = s;
         m_playing = true;
+        showPlayButtons();
     } catch (const Error& error) {
         Dialogs::current().message(this, error.description(), caption(), Dialogs::Icon::Critical);
     }
@@ -345,28 +422,54 @@ void FrmMainMode1::onPlayerDone(int notifyCode)
     m_player->close();
     if (notifyCode == PromptPlayer::Successful)
         m_playing = false;
+    showPlayButtons();
+    if (notifyCode == PromptPlayer::Failure) {
+        Dialogs::current().message(this, text(u"1123").arg(m_playingFile), caption(),
+                                   Dialogs::Icon::Critical);
+    }
 }
 
 void FrmMainMode1::save()
 {
-    const QList<ValueRefusal> refusals = m_config.Save();
-    if (refusals.isEmpty()) {
+    if (saveChanges())
         Dialogs::current().message(this, LoadText(m_installation, u"frmMainMode1", u"1029"),
                                    caption(), Dialogs::Icon::None);
-        return;
+}
+
+bool FrmMainMode1::saveChanges()
+{
+    const QStringList savedBefore = m_config.savedEntries();
+    QList<ValueRefusal> refusals;
+    const SettingsEdit edit = SettingsEdit::record(m_settings, [&] { refusals = m_config.Save(); });
+    if (edit.changedFile()) {
+        undoStack()->push(new SegmentSaveCommand(
+            text(u"1115"), edit, savedBefore, m_config.savedEntries(),
+            [this](bool applied, const QStringList& savedEntries) {
+                if (applied)
+                    m_config.setSavedEntries(savedEntries);
+                else
+                    Dialogs::current().message(this, text(u"1116"), caption(),
+                                               Dialogs::Icon::Critical);
+                updateUnsavedChanges();
+            }));
     }
+    updateUnsavedChanges();
+    if (refusals.isEmpty())
+        return true;
+    // What the file did not take shows its stored value again and stays unsaved.
     mirrorConfig();
     QStringList lines{LoadText(m_installation, u"frmMainMode1", u"1052")};
     for (const ValueRefusal& refusal : refusals)
         lines << refusal.key + u": "_s + refusalText(m_installation, refusal);
     Dialogs::current().message(this, lines.join(u'\n'), caption(), Dialogs::Icon::Critical);
+    return false;
 }
 
 void FrmMainMode1::make()
 {
     const auto summary = [this](qint32 bytes) { return segmentMakeSummary(m_installation, bytes); };
-    runMake(this, m_installation, SegmentPlan(m_installation, m_config),
-            {caption(), caption(), summary});
+    reportMake(runMake(this, m_installation, SegmentPlan(m_installation, m_config),
+                       {caption(), caption(), summary}));
 }
 
 void FrmMainMode1::QueryUnload()

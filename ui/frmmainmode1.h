@@ -5,6 +5,7 @@
 #include "ui/editorwindow.h"
 
 #include <QList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace ivr {
 
@@ -31,6 +33,8 @@ public:
                  PromptPlayer* player = nullptr);
 
     void QueryUnload() override;
+    bool hasUnsavedChanges() const override { return m_config.hasUnsavedChanges(); }
+    bool saveChanges() override;
 
     const SegmentConfig& config() const { return m_config; }
     bool isPlaying() const { return m_playing; }
@@ -54,6 +58,10 @@ private:
     void pickPromptFile(int s);
     void previewSegment(int s);
     void onPlayerDone(int notifyCode);
+    void showPlayButtons();
+    void recordOnScreen(const QString& name, int mergeId, const std::function<void()>& edit);
+    QString keyEditName(QStringView textKey, int k) const;
+    QString text(QStringView key) const;
     void save();
     void make();
     QString caption() const;
@@ -64,11 +72,14 @@ private:
     PromptPlayer* m_player = nullptr;
     bool m_playing = false;
     int m_lastStarted = -1;
+    QString m_playingFile; // for the message when it cannot be played
 
     QComboBox* m_cbPbxType = nullptr;
     QLabel* m_lbPbxType = nullptr;
     QList<QLabel*> m_lbOgmTitle;
+    QList<QToolButton*> m_cmdOgmPlay;
     QList<QLineEdit*> m_txtOgmPath;
+    QList<QPushButton*> m_cmdOgmBrowse;
     QList<QCheckBox*> m_chkOgmEnable;
     QList<QGroupBox*> m_frmOgmSection;
     QList<QLabel*> m_lbKey;

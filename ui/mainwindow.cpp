@@ -11,14 +11,19 @@
 #include "ui/localizeform.h"
 #include "ui/newlibrarydialog.h"
 #include "voiceset/voicesetimport.h"
+#include "voiceset/segmentmake.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -67,6 +72,21 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
     m_editorHostLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->addWidget(m_editorHost, 1);
     setCentralWidget(client);
+
+    // The last action's result, with a way to the folder Make wrote.
+    m_lbStatus = new QLabel(statusBar());
+    m_lbStatus->setObjectName(u"lbStatus"_s);
+    statusBar()->addWidget(m_lbStatus, 1);
+    m_cmdOpenFolder = new QPushButton(statusBar());
+    m_cmdOpenFolder->setObjectName(u"cmdOpenFolder"_s);
+    m_cmdOpenFolder->hide();
+    statusBar()->addPermanentWidget(m_cmdOpenFolder);
+    connect(m_cmdOpenFolder, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_madeFolder)); });
+
+    // The window keeps the size the user gave it: an editor page that needs more room than
+    // there is does not make the window grow past the screen.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setFlowsEnabled(false);
 }
 
@@ -137,20 +157,63 @@ MainWindow::LoadResult MainWindow::load()
         showCurrentLibrary();
         openEditor(*type);
     } catch (const Error& error) {
-        showCritical(error.description(), windowTitle());
+        showCritical(error.description(), caption());
     }
     return LoadResult::Shown;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayLeaveEditor()) {
+        event->ignore();
+        return;
+    }
     closeEditor();
     event->accept();
 }
 
 void MainWindow::onLibraryPicked(int index)
 {
+    if (!mayLeaveEditor()) {
+        showCurrentLibrary();
+        return;
+    }
     switchTo(m_cbRecorderName->itemText(index));
+}
+
+// Before anything closes the editor: Save stores its unsaved changes, Discard lets them go,
+// Cancel (or a refused save) keeps the editor as it is and stops the flow.
+bool MainWindow::mayLeaveEditor()
+{
+    if (!m_editor || !m_editor->hasUnsavedChanges())
+        return true;
+    enum Button
+    {
+        Save,
+        Discard,
+        Cancel
+    };
+    const int answer =
+        Dialogs::current().choose(this, text(u"1150").arg(m_installation.currentLibrary), caption(),
+                                  {text(u"1151"), text(u"1152"), text(u"1153")}, Save, Cancel);
+    if (answer == Save)
+        return m_editor->saveChanges();
+    return answer == Discard;
+}
+
+bool MainWindow::confirmDeleting(const QString& name)
+{
+    enum Button
+    {
+        Yes,
+        No
+    };
+    const QString folder = QDir::toNativeSeparators(m_installation.libraryFolder(name));
+    const int files = libraryFileCount(m_installation.programFolder, name);
+    const int answer =
+        Dialogs::current().choose(this, text(u"1154").arg(name, folder, QString::number(files)),
+                                  m_cmdDel->text(), {text(u"1155"), text(u"1156")}, No, No);
+    return answer == Yes;
 }
 
 bool MainWindow::switchTo(const QString& name)
@@ -161,9 +224,9 @@ bool MainWindow::switchTo(const QString& name)
             *m_catalogue, m_installation, name, [this] { closeEditor(); },
             [this](int libraryType) { openEditor(libraryType); });
         if (outcome == SwitchOutcome::NotInCatalogue)
-            showCritical(text(u"1101"), windowTitle());
+            showCritical(text(u"1101"), caption());
     } catch (const Error& error) {
-        showCritical(error.description(), windowTitle());
+        showCritical(error.description(), caption());
     }
     showCurrentLibrary();
     // A switch that failed before the library changed gives the library being left its editor
@@ -189,6 +252,9 @@ void MainWindow::openEditor(int libraryType)
         closeEditor();
         reopenCurrentEditor();
     });
+    setWindowModified(m_editor->hasUnsavedChanges());
+    connect(m_editor, &EditorWindow::unsavedChangesChanged, this, &QWidget::setWindowModified);
+    connect(m_editor, &EditorWindow::made, this, &MainWindow::showMakeReport);
     m_editor->show();
 }
 
@@ -197,6 +263,8 @@ void MainWindow::closeEditor()
     if (!m_editor)
         return;
     EditorWindow* editor = std::exchange(m_editor, nullptr);
+    disconnect(editor, &EditorWindow::unsavedChangesChanged, this, nullptr);
+    setWindowModified(false);
     editor->QueryUnload();
     editor->hide();
     // The editor may be closing from one of its own handlers (its Exit button).
@@ -212,7 +280,7 @@ void MainWindow::reopenCurrentEditor()
                 m_catalogue->GetLibraryType(m_installation.currentLibrary))
             openEditor(*type);
     } catch (const Error& error) {
-        showCritical(error.description(), windowTitle());
+        showCritical(error.description(), caption());
     }
 }
 
@@ -237,7 +305,7 @@ void MainWindow::onNewClicked()
     NewLibraryDialog dialog(m_installation, this);
     Dialogs::current().exec(&dialog);
     const QString name = dialog.newLibraryName();
-    if (name.isEmpty())
+    if (name.isEmpty() || !mayLeaveEditor())
         return;
     try {
         createLibraryFolder(m_installation, name, dialog.modelIndex());
@@ -283,7 +351,7 @@ void MainWindow::onDelClicked()
     try {
         const std::optional<int> type = m_catalogue->GetLibraryType(name);
         if (!type) {
-            showCritical(text(u"1101"), windowTitle());
+            showCritical(text(u"1101"), caption());
             return;
         }
         if (*type == Default || *type == MultiSegment) {
@@ -291,7 +359,7 @@ void MainWindow::onDelClicked()
             return;
         }
         if (existsInProgramFolder(programFolder, name) && !isLibraryFolder(programFolder, name)) {
-            showCritical(text(u"1105"), windowTitle());
+            showCritical(text(u"1105"), caption());
             return;
         }
         const QString next = libraryAfterDeleting(name);
@@ -299,6 +367,8 @@ void MainWindow::onDelClicked()
             showCritical(text(u"1100"), m_cmdDel->text());
             return;
         }
+        if (!confirmDeleting(name) || !mayLeaveEditor())
+            return;
         if (!switchTo(next))
             return;
         const int index = findLibrary(m_cbRecorderName, name);
@@ -313,7 +383,7 @@ void MainWindow::onDelClicked()
         }
         m_catalogue->RemoveLibrary(name);
     } catch (const Error& error) {
-        showCritical(error.description(), windowTitle());
+        showCritical(error.description(), caption());
     }
 }
 
@@ -333,9 +403,11 @@ void MainWindow::onRenameClicked()
         return;
     }
     if (!isLibraryFolder(programFolder, m_installation.currentLibrary)) {
-        showCritical(text(u"1105"), windowTitle());
+        showCritical(text(u"1105"), caption());
         return;
     }
+    if (!mayLeaveEditor())
+        return;
     renameCurrentLibrary(*answer);
 }
 
@@ -393,7 +465,7 @@ void MainWindow::renameCurrentLibrary(const QString& newName)
             throw;
         }
     } catch (const Error& error) {
-        showCritical(error.description(), windowTitle());
+        showCritical(error.description(), caption());
         reopenCurrentEditor();
         return;
     }
@@ -416,9 +488,25 @@ void MainWindow::onImportClicked()
     switchTo(name);
 }
 
+void MainWindow::showMakeReport(const MakeReport& report)
+{
+    m_madeFolder = report.folder;
+    m_lbStatus->setText(text(u"1157").arg(
+        QDir::toNativeSeparators(report.folder), QString::number(report.files),
+        megabytesText(report.bytes), QString::number(report.milliseconds / 1000.0, 'f', 1)));
+    m_cmdOpenFolder->setText(text(u"1158"));
+    m_cmdOpenFolder->show();
+}
+
 void MainWindow::showCritical(const QString& text, const QString& title)
 {
     Dialogs::current().message(this, text, title, Dialogs::Icon::Critical);
+}
+
+// The window's caption as shown, without the placeholder of the unsaved-changes marker.
+QString MainWindow::caption() const
+{
+    return windowTitle().remove(u"[*]"_s);
 }
 
 QString MainWindow::text(const char16_t* key) const

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "settings/installation.h"
+#include "ui/makereport.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -59,6 +60,8 @@ private:
     void onImportClicked();
     void onImportSetClicked();
 
+    bool mayLeaveEditor();
+    bool confirmDeleting(const QString& name);
     bool switchTo(const QString& name);
     void openEditor(int libraryType);
     void closeEditor();
@@ -68,7 +71,9 @@ private:
     QString libraryAfterDeleting(const QString& name) const;
     void renameCurrentLibrary(const QString& newName);
 
+    void showMakeReport(const MakeReport& report);
     void showCritical(const QString& text, const QString& title);
+    QString caption() const;
     QString text(const char16_t* key) const;
 
     Installation& m_installation;
@@ -85,6 +90,9 @@ private:
     QPushButton* m_cmdExport = nullptr;
     QPushButton* m_cmdImport = nullptr;
     QPushButton* m_cmdImportSet = nullptr;
+    QLabel* m_lbStatus = nullptr;
+    QPushButton* m_cmdOpenFolder = nullptr;
+    QString m_madeFolder;
 };
 
 } // namespace ivr

@@ -6,6 +6,7 @@
 #include "voiceset/outputfolderguard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <memory>
 #include <optional>
@@ -70,21 +71,24 @@ std::optional<ForeignFiles> foreignFileAnswer(QWidget* window, const Installatio
 
 } // namespace
 
-void runMake(QWidget* window, const Installation& installation, const VoiceSetPlan& plan,
-             const MakeTexts& texts)
+std::optional<MakeReport> runMake(QWidget* window, const Installation& installation,
+                                  const VoiceSetPlan& plan, const MakeTexts& texts)
 {
     const auto showError = [&](const QString& description) {
         Dialogs::current().message(window, description, texts.errorTitle, Dialogs::Icon::Critical);
     };
     if (const QString problem = plan.firstProblem(); !problem.isEmpty()) {
         showError(problem);
-        return;
+        return std::nullopt;
     }
     const std::optional<ForeignFiles> answer =
         foreignFileAnswer(window, installation, plan, texts.summaryTitle);
     if (!answer)
-        return;
+        return std::nullopt;
 
+    // Timed from here: the time the user took over the question is no part of Make.
+    QElapsedTimer timer;
+    timer.start();
     BusyPointer busy;
     std::unique_ptr<QProgressDialog> progress = progressDialogFor(window, plan);
     try {
@@ -98,19 +102,22 @@ void runMake(QWidget* window, const Installation& installation, const VoiceSetPl
                 dialog->setValue(int(index));
             },
             *answer);
+        const MakeReport report{plan.entries.size(), sizeTotal, timer.elapsed(), plan.outputFolder};
         progress.reset();
         busy.restore();
         Dialogs::current().message(window, texts.summary(sizeTotal), texts.summaryTitle,
                                    Dialogs::Icon::Information);
+        return report;
     } catch (const Error& error) {
         progress.reset();
         busy.restore();
         showError(error.description());
     }
+    return std::nullopt;
 }
 
-void runMenuMake(QWidget* window, const Settings& settings, const MenuMakeInputs& inputs,
-                 const QString& errorTitle)
+std::optional<MakeReport> runMenuMake(QWidget* window, const Settings& settings,
+                                      const MenuMakeInputs& inputs, const QString& errorTitle)
 {
     const Installation& installation = settings.installation();
     const auto summary = [&installation](qint32 sizeTotal) {
@@ -122,9 +129,9 @@ void runMenuMake(QWidget* window, const Settings& settings, const MenuMakeInputs
     } catch (const Error& error) {
         Dialogs::current().message(window, error.description(), errorTitle,
                                    Dialogs::Icon::Critical);
-        return;
+        return std::nullopt;
     }
-    runMake(window, installation, plan, {errorTitle, menuMakeSummaryTitle(installation), summary});
+    return runMake(window, installation, plan, {errorTitle, menuMakeSummaryTitle(installation), summary});
 }
 
 } // namespace ivr

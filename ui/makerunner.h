@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/makereport.h"
 #include "voiceset/menuplan.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,13 +25,13 @@ struct MakeTexts
 // pointer while the set is written and, when it copies more than a few files, a progress dialog
 // naming the file being written; nothing else takes input until it ends. The summary box comes
 // only once the new set is in place; on a failure a critical box with its description, and the
-// output folder is as it was.
-void runMake(QWidget* window, const Installation& installation, const VoiceSetPlan& plan,
-             const MakeTexts& texts);
+// output folder is as it was. What it wrote when it ended well.
+std::optional<MakeReport> runMake(QWidget* window, const Installation& installation,
+                                  const VoiceSetPlan& plan, const MakeTexts& texts);
 
 // Make of the menu-tree editor: plans from the settings and the shown values, then runMake with
 // the summary of frmMain; errorTitle is the editor's caption.
-void runMenuMake(QWidget* window, const Settings& settings, const MenuMakeInputs& inputs,
-                 const QString& errorTitle);
+std::optional<MakeReport> runMenuMake(QWidget* window, const Settings& settings,
+                                      const MenuMakeInputs& inputs, const QString& errorTitle);
 
 } // namespace ivr

@@ -101,11 +101,19 @@ QGroupBox* NodePane::buildPage(Page page)
     m_txtFileName[page]->setToolTip(u"Double click to edit!"_s);
     m_txtFileName[page]->installEventFilter(this);
     m_lbFileName[page]->setBuddy(m_txtFileName[page]);
+    // The double click on the box picks a file too; the button shows that it can be done.
+    m_cmdBrowse[page] = new QPushButton(frame);
+    m_cmdBrowse[page]->setObjectName(indexed(u"cmdBrowse"_s, page));
+    connect(m_cmdBrowse[page], &QPushButton::clicked, this, [this, page] {
+        pickPromptFile(page);
+        m_txtFileName[page]->setFocus(Qt::OtherFocusReason);
+    });
     m_cmdPlay[page] = new QPushButton(frame);
     m_cmdPlay[page]->setObjectName(indexed(u"cmdPlay"_s, page));
     connect(m_cmdPlay[page], &QPushButton::clicked, this, [this, page] { listen(page); });
     promptRow->addWidget(m_lbFileName[page]);
     promptRow->addWidget(m_txtFileName[page], 1);
+    promptRow->addWidget(m_cmdBrowse[page]);
     promptRow->addWidget(m_cmdPlay[page]);
     layout->addLayout(promptRow);
 
@@ -114,8 +122,10 @@ QGroupBox* NodePane::buildPage(Page page)
         layout->addWidget(m_fraOper);
         m_chkNoDialDeal = new QCheckBox(frame);
         m_chkNoDialDeal->setObjectName(u"chkNoDialDeal"_s);
-        connect(m_chkNoDialDeal, &QCheckBox::toggled, &m_operations,
-                &KeyOperations::setNoDialTicked);
+        connect(m_chkNoDialDeal, &QCheckBox::toggled, this, [this](bool ticked) {
+            recordEdit(StoredEditKind::NoDialSwitch,
+                       [this, ticked] { m_operations.setNoDialTicked(ticked); });
+        });
         layout->addWidget(m_chkNoDialDeal);
         m_lbOperTips = new QLabel(frame);
         m_lbOperTips->setObjectName(u"lbOperTips"_s);
@@ -143,7 +153,9 @@ QGroupBox* NodePane::buildOperationFrame(Trio trio, QWidget* parent)
         list->setMinimumContentsLength(20);
         // Filling a list is mirrored with signals blocked; only a pick reaches the model.
         connect(list, &QComboBox::currentIndexChanged, this, [this, trio, member](int position) {
-            m_operations.select(trio, member, position);
+            recordEdit(
+                trio == Trio::Key ? StoredEditKind::KeyOperation : StoredEditKind::NoDialOperation,
+                [this, trio, member, position] { m_operations.select(trio, member, position); });
         });
         m_lists[trioIndex(trio)][member] = list;
         layout->addWidget(list);
@@ -156,8 +168,12 @@ void NodePane::localize()
     m_tbsFile->setTabText(BasePage, text(u"1018"));
     m_tbsFile->setTabText(NoDialPage, text(u"1017"));
     m_fraFile[NoDialPage]->setTitle(text(u"1017"));
-    for (const Page page : {BasePage, NoDialPage})
+    for (const Page page : {BasePage, NoDialPage}) {
         m_lbFileName[page]->setText(text(u"1000"));
+        m_cmdBrowse[page]->setText(text(u"6030"));
+        m_cmdBrowse[page]->setToolTip(text(u"6031"));
+        m_cmdPlay[page]->setToolTip(text(u"6032"));
+    }
     m_fraOper->setTitle(text(u"1014"));
     m_chkNoDialDeal->setText(text(u"1019"));
     m_fraNoDial->setTitle(text(u"1017"));
@@ -177,6 +193,7 @@ void NodePane::selectNode(const QString& nodeKey, const QString& fullPath, int r
                           bool isRoot)
 {
     m_fraFile[BasePage]->setTitle(fullPath);
+    m_fraFile[NoDialPage]->setTitle(text(u"6006").arg(text(u"1017"), fullPath));
     m_tbsFile->setCurrentIndex(BasePage);
     showPage(BasePage);
     if (!m_operations.selectNode(nodeKey, rootClass, isRoot)) {
@@ -257,6 +274,14 @@ void NodePane::showPage(int page)
     m_fraFile[NoDialPage]->setVisible(page == NoDialPage);
 }
 
+void NodePane::recordEdit(StoredEditKind kind, const std::function<void()>& edit)
+{
+    if (m_recordEdit)
+        m_recordEdit(kind, edit);
+    else
+        edit();
+}
+
 void NodePane::storePrompt(int page)
 {
     const QString nodeKey = m_operations.nodeKey();
@@ -273,11 +298,18 @@ void NodePane::storePrompt(int page)
             box->clear();
             Dialogs::current().message(this, text(u"2005"), QString(), Dialogs::Icon::Critical);
             return;
-        case PromptStoreDecision::Outcome::Store:
-            if (const auto refusal = storeValue(m_settings, nodeKey, decision.value, [&] {
-                    return page == BasePage ? m_settings.WriteFileNameValue(nodeKey, decision.value)
-                                            : m_settings.WriteNoDialValue(nodeKey, decision.value);
-                })) {
+        case PromptStoreDecision::Outcome::Store: {
+            std::optional<ValueRefusal> refusal;
+            recordEdit(page == BasePage ? StoredEditKind::PromptName
+                                        : StoredEditKind::NoDialPromptName,
+                       [&] {
+                           refusal = storeValue(m_settings, nodeKey, decision.value, [&] {
+                               return page == BasePage
+                                          ? m_settings.WriteFileNameValue(nodeKey, decision.value)
+                                          : m_settings.WriteNoDialValue(nodeKey, decision.value);
+                           });
+                       });
+            if (refusal) {
                 box->setText(m_lastStored[page]);
                 Dialogs::current().message(this, refusalMessage(m_installation, *refusal),
                                            QString(), Dialogs::Icon::Critical);
@@ -286,6 +318,7 @@ void NodePane::storePrompt(int page)
             box->setText(decision.value);
             m_lastStored[page] = box->text();
             return;
+        }
         }
     } catch (const std::exception& error) {
         showError(error);
@@ -329,6 +362,7 @@ void NodePane::listen(int page)
         if (found.isEmpty())
             return;
         setPlaying(true);
+        m_playingFile = QDir::toNativeSeparators(QDir(sourceFolder).filePath(found));
         m_player->open(QDir(sourceFolder).filePath(found));
         m_player->play();
     } catch (const std::exception& error) {
@@ -342,6 +376,10 @@ void NodePane::onPlaybackDone(int notifyCode)
         return;
     setPlaying(false);
     m_player->close();
+    if (notifyCode == PromptPlayer::Failure) {
+        Dialogs::current().message(this, text(u"6033").arg(m_playingFile), QString(),
+                                   Dialogs::Icon::Critical);
+    }
 }
 
 void NodePane::setPlaying(bool playing)

@@ -3,6 +3,7 @@
 #include "editor/keyoperations.h"
 #include "settings/installation.h"
 #include "settings/settings.h"
+#include "ui/editcommands.h"
 
 #include <QWidget>
 #include <array>
@@ -33,6 +34,12 @@ public:
     NodePane(Installation& installation, std::function<QString()> sourceFolder,
              QWidget* parent = nullptr, PromptPlayer* player = nullptr);
 
+    // Every store the pane makes runs through the recorder, which keeps it for undo; without
+    // one the pane stores directly.
+    using EditRecorder =
+        std::function<void(StoredEditKind kind, const std::function<void()>& edit)>;
+    void setEditRecorder(EditRecorder recorder) { m_recordEdit = std::move(recorder); }
+
     void setExtensionLimits(qint16 extMaxNum, qint16 groupMaxNum);
     void FillNoDialCodes();
     // Loads the pane for a selected tree node (frame caption, tag, tab 1, class rule, tips,
@@ -62,6 +69,7 @@ private:
     void showNoDialPrompt(const QString& prompt);
     void showPage(int page);
 
+    void recordEdit(StoredEditKind kind, const std::function<void()>& edit);
     void storePrompt(int page);
     void pickPromptFile(int page);
     void listen(int page);
@@ -75,12 +83,14 @@ private:
     std::function<QString()> m_sourceFolder;
     KeyOperations m_operations;
     PromptPlayer* m_player = nullptr;
+    EditRecorder m_recordEdit;
 
     QTabBar* m_tbsFile = nullptr;
     std::array<QGroupBox*, 2> m_fraFile{};
     std::array<QLabel*, 2> m_lbFileName{};
     std::array<QLineEdit*, 2> m_txtFileName{};
     std::array<QPushButton*, 2> m_cmdPlay{};
+    std::array<QPushButton*, 2> m_cmdBrowse{};
     QGroupBox* m_fraOper = nullptr;
     QGroupBox* m_fraNoDial = nullptr;
     std::array<std::array<QComboBox*, 3>, 2> m_lists{};
@@ -90,6 +100,7 @@ private:
     // The prompt name last stored from (or loaded into) each page's box.
     std::array<QString, 2> m_lastStored;
     bool m_playing = false;
+    QString m_playingFile; // for the message when it cannot be played
     // Set once the closing editor has stored its pending prompt name; the focus leaving a box
     // while the window goes away must not store anything after that.
     bool m_unloaded = false;

@@ -280,6 +280,8 @@ void PreviewWindow::chooseExportFile()
         path += pngChosen ? u".png"_s : u".svg"_s;
     try {
         exportCallFlow(path);
+        Dialogs::current().message(this, text(1090).arg(QDir::toNativeSeparators(path)),
+                                   windowTitle(), Dialogs::Icon::Information);
     } catch (const Error& error) {
         Dialogs::current().message(this, text(1044) + u'\n' + error.description(), windowTitle(),
                                    Dialogs::Icon::Critical);

@@ -167,7 +167,7 @@ void TestFrmMain::opensWithCaptionsAndTree()
     EditorFixture fixture(menuLibrary);
     FrmMain& window = fixture.open();
 
-    QCOMPARE(fixture.mainWindow().windowTitle(), u"IVR desk(Ver:1.1.10) \\ Model B"_s);
+    QCOMPARE(fixture.mainWindow().windowTitle(), u"IVR desk(Ver:1.1.10) \\ Model B[*]"_s);
     auto* settingsTabs = fixture.child<QTabWidget>(u"tbsSetting"_s);
     QCOMPARE(settingsTabs->tabText(0), u"Folders"_s);
     QCOMPARE(settingsTabs->tabText(1), u"System"_s);
@@ -617,9 +617,11 @@ void TestFrmMain::deleteSubtree()
     fixture.clickNode(u"12"_s);
     fixture.clickNode(u"12"_s, Qt::RightButton);
     fixture.child<QMenu>(u"mnuEdit"_s)->hide();
+    dialogs.answerChoice(0); // a menu with menus under it is deleted only on Yes
     fixture.child<QAction>(u"mnuEdit_Del"_s)->trigger();
 
-    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(dialogs.questions().size(), 1);
+    QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(fixture.settingsValue(u"ListView"_s, u"1"_s), u"1"_s);
     QCOMPARE(fixture.settingsValue(u"ListView"_s, u"12"_s), QString());
     QCOMPARE(fixture.settingsValue(u"ListView"_s, u"121"_s), QString());

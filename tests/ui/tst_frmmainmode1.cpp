@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -54,6 +57,10 @@ QByteArray languageTexts()
     for (int v = 0; v < 5; ++v)
         texts += QByteArray::number(1030 + v) + "=Value " + QByteArray::number(v) + "\n";
     texts += "1050=Made.\n1051=Total size:\n";
+    texts += "1100=Undo\n1101=Redo\n1110=Switch of %1\n1111=File of %1\n"
+             "1112=Type of %1 in %2\n1113=Value of %1 in %2\n1114=Model\n1115=Save\n"
+             "1116=Changed outside\n1120=Browse\n1121=Pick a file\n1122=Play %1\n"
+             "1123=Cannot play %1\n";
     return texts;
 }
 
@@ -151,6 +158,8 @@ private slots:
     void aPickedNameTheFileCannotHoldIsCopiedUnderAnother();
     void queryUnloadClosesThePlayer();
     void deliveredLibraryOpensSavesAndMakes();
+    void editsAndSaveAreTakenBack();
+    void aPromptThatCannotPlayIsReported();
 
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -159,7 +168,7 @@ private:
 void TestFrmMainMode1::controlsAndCaptions()
 {
     Fixture fixture("");
-    QCOMPARE(fixture.mainWindow.windowTitle(), u"IVR Desk(Ver:1.1.10) \\ Multi-segment mode"_s);
+    QCOMPARE(fixture.mainWindow.windowTitle(), u"IVR Desk(Ver:1.1.10) \\ Multi-segment mode[*]"_s);
     QCOMPARE(fixture.window->windowTitle(), u"Multi-segment mode"_s);
     for (int s = 0; s < 7; ++s) {
         QCOMPARE(fixture.title(s)->text(), u"Segment %1"_s.arg(s));
@@ -544,6 +553,76 @@ void TestFrmMainMode1::deliveredLibraryOpensSavesAndMakes()
     QCOMPARE(m_dialogs->messages().size(), 2);
     QCOMPARE(m_dialogs->messages().last().icon, Dialogs::Icon::Information);
     QVERIFY(QFileInfo::exists(installation.ogmOutputFolder() + u"/A%%%%G%%.mp3"_s));
+}
+
+// Edits on screen and the Save that stores them are taken back in turn; the settings file gets
+// its bytes back and the unsaved-changes marker follows.
+void TestFrmMainMode1::editsAndSaveAreTakenBack()
+{
+    Fixture fixture("ogm0=1,a.mp3\nogm3=0,\n");
+    FrmMainMode1& window = *fixture.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString file = fixture.folderPath(u"Ogm/config.ini"_s);
+    const QByteArray before = test::fileContents(file);
+    QSignalSpy marker(&window, &EditorWindow::unsavedChangesChanged);
+    QVERIFY(!window.hasUnsavedChanges());
+
+    QTest::mouseClick(fixture.check(3), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(fixture.check(3)->isChecked());
+    QVERIFY(window.hasUnsavedChanges());
+    QCOMPARE(marker.size(), 1);
+    auto* undo = window.findChild<QAction*>(u"actUndo"_s);
+    QCOMPARE(undo->text(), u"Undo Switch of Segment 3"_s);
+
+    // Three keystrokes into one box are one edit.
+    fixture.path(3)->setFocus();
+    QTest::keyClicks(fixture.path(3), u"d.m"_s);
+    QCOMPARE(window.undoStack()->count(), 2);
+    QCOMPARE(undo->text(), u"Undo File of Segment 3"_s);
+    fixture.check(0)->setFocus();
+    QTest::keyClick(fixture.check(0), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fixture.path(3)->text(), QString());
+    QTest::keyClick(fixture.check(0), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(fixture.path(3)->text(), u"d.m"_s);
+
+    QTest::mouseClick(fixture.control<QPushButton>(u"cmdSave"_s), Qt::LeftButton);
+    const QByteArray saved = test::fileContents(file);
+    QVERIFY(saved != before);
+    QVERIFY(!window.hasUnsavedChanges());
+    QCOMPARE(undo->text(), u"Undo Save"_s);
+
+    QTest::keyClick(fixture.check(0), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(test::fileContents(file), before);
+    QVERIFY(window.hasUnsavedChanges()); // the screen still shows the edits
+    QTest::keyClick(fixture.check(0), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(fixture.check(0), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!fixture.check(3)->isChecked());
+    QVERIFY(!window.hasUnsavedChanges());
+    QCOMPARE(marker.last().first().toBool(), false);
+
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(fixture.check(0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(test::fileContents(file), saved);
+    QVERIFY(fixture.check(3)->isChecked());
+    QVERIFY(!window.hasUnsavedChanges());
+    QVERIFY(m_dialogs->unanswered().isEmpty());
+}
+
+void TestFrmMainMode1::aPromptThatCannotPlayIsReported()
+{
+    Fixture fixture("ogm0=1,a.mp3\n");
+    auto* play = fixture.control<QToolButton>(u"cmdOgmPlay_0"_s);
+    QVERIFY(!play->toolTip().isEmpty());
+    QVERIFY(!play->icon().isNull());
+    play->click();
+    QCOMPARE(fixture.player->calls.last(), u"play"_s);
+    fixture.player->finish(PromptPlayer::Failure);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().icon, Dialogs::Icon::Critical);
+    QCOMPARE(m_dialogs->messages().first().text,
+             u"Cannot play "_s + QDir::toNativeSeparators(fixture.folderPath(u"ogm/src/a.mp3"_s)));
 }
 
 QTEST_MAIN(TestFrmMainMode1)

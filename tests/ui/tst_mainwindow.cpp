@@ -35,6 +35,13 @@ const QByteArray languageFile = "[frmMdiMain]\r\n"
                                 "1103=text 1103\r\n"
                                 "1104=text 1104\r\n"
                                 "1105=text 1105\r\n"
+                                "1150=unsaved %1\r\n"
+                                "1151=Save\r\n"
+                                "1152=Discard\r\n"
+                                "1153=Cancel\r\n"
+                                "1154=delete %1 in %2 with %3 files\r\n"
+                                "1155=Yes\r\n"
+                                "1156=No\r\n"
                                 "[frmDialog]\r\n"
                                 "1000=OK\r\n"
                                 "1001=Cancel\r\n"
@@ -47,14 +54,34 @@ const QByteArray languageFile = "[frmMdiMain]\r\n"
                                 "[public]\r\n"
                                 "1000=Start-up error\r\n";
 
-// An editor that writes down when it opens and closes, and on closing stores a pending edit
-// into the library that is current at that moment, as the real editors do.
+// An editor that writes down when it opens, saves and closes, and on closing stores a pending
+// edit into the library that is current at that moment, as the real editors do. It shows
+// unsaved changes while `unsaved` is set; a save then succeeds unless `saveRefused` is set.
 class RecordingEditor : public EditorWindow
 {
 public:
     RecordingEditor(Installation& installation, QStringList& log, QWidget* parent)
         : EditorWindow(parent), m_installation(installation), m_log(log)
     {
+    }
+
+    bool unsaved = false;
+    bool saveRefused = false;
+
+    void setUnsaved(bool value)
+    {
+        unsaved = value;
+        updateUnsavedChanges();
+    }
+
+    bool hasUnsavedChanges() const override { return unsaved; }
+    bool saveChanges() override
+    {
+        m_log.append(u"save "_s + m_installation.currentLibrary);
+        if (saveRefused)
+            return false;
+        setUnsaved(false);
+        return true;
     }
 
     void QueryUnload() override
@@ -404,6 +431,7 @@ private slots:
     void deleteSwitchesToTheDefaultThenRemovesFolderAndRow()
     {
         startOn(u"B"_s);
+        m_dialogs->answerChoice(0); // delete: Yes
         control<QPushButton>(u"cmdDel"_s)->click();
         QCOMPARE(m_log, QStringList({u"unload B"_s, u"open A type 1"_s}));
         QVERIFY(!exists(u"B"_s));
@@ -411,6 +439,116 @@ private slots:
         QCOMPARE(listed(), QStringList({u"A"_s, u"C"_s}));
         QCOMPARE(control<QComboBox>(u"cbRecorderName"_s)->currentText(), u"A"_s);
         QCOMPARE(storedCurrent(), u"A"_s);
+        QCOMPARE(m_dialogs->messages().size(), 0);
+        QCOMPARE(m_dialogs->questions().size(), 1);
+    }
+
+    void deleteAsksFirstNamingFolderAndFiles()
+    {
+        startOn(u"B"_s);
+        m_dialogs->answerChoice(1); // No
+        control<QPushButton>(u"cmdDel"_s)->click();
+
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        const ScriptedDialogs::Shown question = m_dialogs->shown().first();
+        QCOMPARE(question.kind, ScriptedDialogs::Kind::Question);
+        // config.ini and src/1.mp3
+        QCOMPARE(question.text, u"delete B in %1 with 2 files"_s.arg(
+                                    QDir::toNativeSeparators(m_folder->filePath(u"B"_s))));
+        QCOMPARE(question.title, u"Delete"_s);
+        QCOMPARE(question.buttons, QStringList({u"Yes"_s, u"No"_s}));
+        QCOMPARE(question.defaultButton, 1);
+        QCOMPARE(question.escapeButton, 1);
+        QCOMPARE(m_log, QStringList());
+        QVERIFY(exists(u"B/src/1.mp3"_s));
+        QCOMPARE(catalogueRows(), u"A:1|B:0|C:2"_s);
+        QCOMPARE(m_installation.currentLibrary, u"B"_s);
+    }
+
+    void unsavedChangesAreAskedAboutBeforeLeaving_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveRefused");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        for (const QString& flow : {u"switch"_s, u"new"_s, u"delete"_s, u"rename"_s, u"close"_s}) {
+            QTest::addRow("%s, Save", qPrintable(flow)) << flow << 0 << false << true << true;
+            QTest::addRow("%s, Discard", qPrintable(flow)) << flow << 1 << false << true << false;
+            QTest::addRow("%s, Cancel", qPrintable(flow)) << flow << 2 << false << false << false;
+            QTest::addRow("%s, Save refused", qPrintable(flow))
+                << flow << 0 << true << false << true;
+        }
+    }
+
+    // Cancel, or a save the editor refused, leaves everything as it was.
+    void unsavedChangesAreAskedAboutBeforeLeaving()
+    {
+        QFETCH(QString, flow);
+        QFETCH(int, answer);
+        QFETCH(bool, saveRefused);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        startOn(u"B"_s);
+        auto* editor = static_cast<RecordingEditor*>(m_window->editor());
+        editor->saveRefused = saveRefused;
+        editor->setUnsaved(true);
+        QVERIFY(m_window->isWindowModified());
+
+        bool closed = false;
+        if (flow == u"switch"_s) {
+            m_dialogs->answerChoice(answer);
+            pick(u"A"_s);
+        } else if (flow == u"new"_s) {
+            answerNewLibrary(u"D"_s, 0);
+            m_dialogs->answerChoice(answer);
+            control<QPushButton>(u"cmdNew"_s)->click();
+        } else if (flow == u"delete"_s) {
+            m_dialogs->answerChoice(0); // delete: Yes
+            m_dialogs->answerChoice(answer);
+            control<QPushButton>(u"cmdDel"_s)->click();
+        } else if (flow == u"rename"_s) {
+            m_dialogs->answerInput(u"E"_s);
+            m_dialogs->answerChoice(answer);
+            control<QPushButton>(u"cmdRename"_s)->click();
+        } else {
+            m_dialogs->answerChoice(answer);
+            closed = m_window->close();
+        }
+
+        const QList<ScriptedDialogs::Shown> questions = m_dialogs->questions();
+        const ScriptedDialogs::Shown& unsaved = questions.last();
+        QCOMPARE(unsaved.text, u"unsaved B"_s);
+        QCOMPARE(unsaved.title, u"Main caption"_s);
+        QCOMPARE(unsaved.buttons, QStringList({u"Save"_s, u"Discard"_s, u"Cancel"_s}));
+        QCOMPARE(unsaved.defaultButton, 0);
+        QCOMPARE(unsaved.escapeButton, 2);
+        QCOMPARE(m_dialogs->pendingAnswers(), 0);
+        QCOMPARE(m_log.contains(u"save B"_s), saved);
+        QCOMPARE(m_log.contains(u"unload B"_s), goesOn);
+        if (goesOn) {
+            QVERIFY(m_installation.currentLibrary != u"B"_s || flow == u"close"_s);
+            QVERIFY(!m_window->isWindowModified());
+            return;
+        }
+        QVERIFY(!closed);
+        QCOMPARE(m_window->editor(), editor);
+        QVERIFY(m_window->isWindowModified());
+        QCOMPARE(m_installation.currentLibrary, u"B"_s);
+        QCOMPARE(control<QComboBox>(u"cbRecorderName"_s)->currentText(), u"B"_s);
+        QCOMPARE(listed(), QStringList({u"A"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(catalogueRows(), u"A:1|B:0|C:2"_s);
+        QCOMPARE(storedCurrent(), u"B"_s);
+        QVERIFY(exists(u"B/src/1.mp3"_s));
+        QVERIFY(!exists(u"D"_s));
+        QVERIFY(!exists(u"E"_s));
+    }
+
+    void nothingIsAskedWithoutUnsavedChanges()
+    {
+        startOn(u"B"_s);
+        pick(u"A"_s);
+        QVERIFY(m_window->close());
         QCOMPARE(m_dialogs->shown().size(), 0);
     }
 
@@ -461,6 +599,7 @@ private slots:
         startOn(u"B"_s);
         QVERIFY(
             QFile::setPermissions(m_folder->filePath(u"B/src/1.mp3"_s), QFileDevice::ReadOwner));
+        m_dialogs->answerChoice(0); // delete: Yes
         control<QPushButton>(u"cmdDel"_s)->click();
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(m_dialogs->messages().first().text.contains(u"1.mp3"_s),
@@ -533,6 +672,7 @@ private slots:
         QCOMPARE(m_installation.defaultLibrary, u"A"_s);
         pick(u"B"_s);
         m_log.clear();
+        m_dialogs->answerChoice(0); // delete: Yes
 
         control<QPushButton>(u"cmdDel"_s)->click();
         QCOMPARE(m_log, QStringList({u"unload B"_s, u"open Z type 1"_s}));
@@ -552,6 +692,7 @@ private slots:
         control<QPushButton>(u"cmdRename"_s)->click();
         QCOMPARE(catalogueRows(), u"A:1|B:0|C:2|it's:0"_s);
         QVERIFY(exists(u"it's/config.ini"_s));
+        m_dialogs->answerChoice(0); // delete: Yes
 
         control<QPushButton>(u"cmdDel"_s)->click();
         QCOMPARE(catalogueRows(), u"A:1|B:0|C:2"_s);

@@ -26,6 +26,8 @@ class InnerEditor : public EditorWindow
 public:
     using EditorWindow::EditorWindow;
     void QueryUnload() override {}
+    bool hasUnsavedChanges() const override { return false; }
+    bool saveChanges() override { return true; }
 };
 
 } // namespace

@@ -272,8 +272,12 @@ void TestPreviewWindow::exportsTheCallFlow()
     editors.clickPreview();
 
     QCOMPARE(dialogs.shown().at(1).text, u"cdgExport"_s);
-    QVERIFY(dialogs.messages().isEmpty());
     const QString written = fileName.contains(u'.') ? path : path + u".svg"_s;
+    // The export says where the picture went.
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Information);
+    QVERIFY2(dialogs.messages().first().text.contains(QDir::toNativeSeparators(written)),
+             qPrintable(dialogs.messages().first().text));
     const QByteArray bytes = test::fileContents(written);
     QVERIFY2(bytes.startsWith(start), qPrintable(written));
     if (start.startsWith("\x89PNG")) {

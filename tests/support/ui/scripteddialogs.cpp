@@ -39,14 +39,34 @@ void ScriptedDialogs::answerDialog(DialogHandler handler)
     m_dialogHandlers.push_back(std::move(handler));
 }
 
-QList<ScriptedDialogs::Shown> ScriptedDialogs::messages() const
+void ScriptedDialogs::answerChoice(int button)
 {
-    QList<Shown> result;
-    for (const Shown& entry : m_shown) {
-        if (entry.kind == Kind::Message)
+    m_choiceAnswers.push_back(button);
+}
+
+namespace {
+
+QList<ScriptedDialogs::Shown> shownOfKind(const QList<ScriptedDialogs::Shown>& shown,
+                                          ScriptedDialogs::Kind kind)
+{
+    QList<ScriptedDialogs::Shown> result;
+    for (const ScriptedDialogs::Shown& entry : shown) {
+        if (entry.kind == kind)
             result.append(entry);
     }
     return result;
+}
+
+} // namespace
+
+QList<ScriptedDialogs::Shown> ScriptedDialogs::messages() const
+{
+    return shownOfKind(m_shown, Kind::Message);
+}
+
+QList<ScriptedDialogs::Shown> ScriptedDialogs::questions() const
+{
+    return shownOfKind(m_shown, Kind::Question);
 }
 
 QList<ScriptedDialogs::Shown> ScriptedDialogs::unanswered() const
@@ -62,7 +82,7 @@ QList<ScriptedDialogs::Shown> ScriptedDialogs::unanswered() const
 int ScriptedDialogs::pendingAnswers() const
 {
     return int(m_questionAnswers.size() + m_inputAnswers.size() + m_openFileAnswers.size() +
-               m_pickFolderAnswers.size() + m_dialogHandlers.size());
+               m_pickFolderAnswers.size() + m_dialogHandlers.size() + m_choiceAnswers.size());
 }
 
 void ScriptedDialogs::message(QWidget*, const QString& text, const QString& title, Icon icon)
@@ -133,6 +153,26 @@ QString ScriptedDialogs::pickFolder(QWidget*, const QString& startFolder)
     entry.kind = Kind::PickFolder;
     entry.startFolder = startFolder;
     QString answer = takeAnswer(m_pickFolderAnswers, entry.answered);
+    m_shown.append(entry);
+    return answer;
+}
+
+int ScriptedDialogs::choose(QWidget*, const QString& text, const QString& title,
+                            const QStringList& buttons, int defaultButton, int escapeButton)
+{
+    Shown entry;
+    entry.kind = Kind::Question;
+    entry.text = text;
+    entry.title = title;
+    entry.buttons = buttons;
+    entry.defaultButton = defaultButton;
+    entry.escapeButton = escapeButton;
+    entry.answered = !m_choiceAnswers.empty();
+    int answer = escapeButton;
+    if (entry.answered) {
+        answer = m_choiceAnswers.front();
+        m_choiceAnswers.pop_front();
+    }
     m_shown.append(entry);
     return answer;
 }

@@ -25,6 +25,7 @@ namespace ivr::test {
 //     dialogs.answerOpenFile(u"/tmp/a.mp3"_s);            // next open-file dialog
 //     dialogs.answerPickFolder(u"/tmp/out"_s);            // next folder picker ("" = Cancel)
 //     dialogs.answerQuestion(true);                       // next question box: Yes
+//     dialogs.answerChoice(1);                            // next choice box: its second button
 //     dialogs.answerDialog([](QDialog& d) {               // next dialog shown with exec():
 //         d.findChild<QLineEdit*>(u"txtNewFile"_s)->setText(u"Sales"_s);
 //         d.findChild<QPushButton*>(u"OKButton"_s)->click();
@@ -33,7 +34,8 @@ namespace ivr::test {
 //     QCOMPARE(dialogs.messages().size(), 1);
 //     QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
 //
-// A call with nothing queued for it is answered as a cancel (nothing, "", No or Rejected) and
+// A call with nothing queued for it is answered as a cancel (nothing, "", No, Rejected, or a
+// choice's escape button) and
 // marked unanswered, so a test can assert that every box the window showed was expected:
 // QVERIFY(dialogs.unanswered().isEmpty()). Message boxes need no answer.
 //
@@ -61,6 +63,9 @@ public:
         QString defaultText; // input box default text
         QString startFolder; // pickers
         QString filter;      // open-file filter
+        QStringList buttons; // question buttons, left to right
+        int defaultButton = -1;
+        int escapeButton = -1;
         bool answered = true;
     };
 
@@ -76,11 +81,14 @@ public:
     void answerOpenFile(std::optional<QString> path);
     void answerPickFolder(QString path);
     void answerDialog(DialogHandler handler);
+    void answerChoice(int button);
 
     // Everything shown so far, in call order.
     const QList<Shown>& shown() const { return m_shown; }
     // Only the message boxes, in call order.
     QList<Shown> messages() const;
+    // Only the questions, Yes/No and choices alike, in call order.
+    QList<Shown> questions() const;
     // Calls that found no scripted answer.
     QList<Shown> unanswered() const;
     // Answers queued but not used yet.
@@ -89,6 +97,8 @@ public:
 
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     bool question(QWidget* parent, const QString& text, const QString& title) override;
+    int choose(QWidget* parent, const QString& text, const QString& title,
+               const QStringList& buttons, int defaultButton, int escapeButton) override;
     std::optional<QString> inputText(QWidget* parent, const QString& prompt, const QString& title,
                                      const QString& defaultText) override;
     std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
@@ -103,6 +113,7 @@ private:
     std::deque<std::optional<QString>> m_openFileAnswers;
     std::deque<QString> m_pickFolderAnswers;
     std::deque<DialogHandler> m_dialogHandlers;
+    std::deque<int> m_choiceAnswers;
 };
 
 } // namespace ivr::test

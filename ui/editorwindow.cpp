@@ -1,0 +1,76 @@
+#include "ui/editorwindow.h"
+
+#include "settings/language.h"
+
+#include <QAction>
+#include <QStyle>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr {
+
+EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), m_undoStack(new QUndoStack(this))
+{
+}
+
+void EditorWindow::showMainWindowCaption(const Installation& installation, QWidget* mainWindow,
+                                         const QString& lastPart)
+{
+    if (!mainWindow)
+        return;
+    mainWindow->setWindowTitle(LoadText(installation, u"Public", u"2000") +
+                               u"(Ver:%1.%2.%3) \\ "_s.arg(IVR_VERSION_MAJOR)
+                                   .arg(IVR_VERSION_MINOR)
+                                   .arg(IVR_VERSION_PATCH) +
+                               lastPart + u"[*]"_s);
+}
+
+void EditorWindow::updateUnsavedChanges()
+{
+    const bool unsaved = hasUnsavedChanges();
+    if (unsaved == m_unsaved)
+        return;
+    m_unsaved = unsaved;
+    emit unsavedChangesChanged(unsaved);
+}
+
+void EditorWindow::createUndoActions(const QString& undoPrefix, const QString& redoPrefix)
+{
+    const auto prepare = [this](QAction* action, const QString& name,
+                                QKeySequence::StandardKey standardKeys,
+                                const QList<QKeySequence>& alsoKeys, QStyle::StandardPixmap icon,
+                                const char* themeIcon) {
+        action->setObjectName(name);
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standardKeys);
+        for (const QKeySequence& key : alsoKeys) {
+            if (!keys.contains(key))
+                keys << key;
+        }
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setIcon(
+            QIcon::fromTheme(QString::fromLatin1(themeIcon), style()->standardIcon(icon)));
+        addAction(action);
+    };
+    m_undoAction = m_undoStack->createUndoAction(this, undoPrefix);
+    prepare(m_undoAction, u"actUndo"_s, QKeySequence::Undo, {QKeySequence(u"Ctrl+Z"_s)},
+            QStyle::SP_ArrowBack, "edit-undo");
+    m_redoAction = m_undoStack->createRedoAction(this, redoPrefix);
+    prepare(m_redoAction, u"actRedo"_s, QKeySequence::Redo,
+            {QKeySequence(u"Ctrl+Shift+Z"_s), QKeySequence(u"Ctrl+Y"_s)}, QStyle::SP_ArrowForward,
+            "edit-redo");
+}
+
+QToolButton* EditorWindow::makeActionButton(QAction* action, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(u"cmd"_s + action->objectName().mid(3));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace ivr
