@@ -120,8 +120,9 @@ public:
     };
     // Puts every entry of wanted in place, in one atomic write and in order, while each entry of
     // expected is exactly as the file holds it; false, leaving the file as it is, when one is
-    // not, or when the file cannot be written (another writer holds it too long). An entry wanted missing takes its section's
-    // header along when it was the section's last entry and the section is wanted missing too.
+    // not, or when the file cannot be written (another writer holds it too long). An entry
+    // wanted missing takes its section's header along when it was the section's last entry and
+    // the section is wanted missing too.
     bool replaceEntries(const QString& filePath, const QList<RawEntry>& expected,
                         const QList<RawEntry>& wanted, FileCodePage codePage);
     // The entries that differ between two versions of a file's bytes, as each version holds

@@ -21,8 +21,7 @@ SettingsEdit SettingsEdit::record(const Settings& settings, const std::function<
         // A record the edit added only ever joins ASCII bytes, so the code page the file has
         // now reads the bytes before just the same.
         const CodePage page = store.codePageOf(recorded.m_filePath, recorded.m_codePage);
-        ProfileStore::changedEntries(*before, *after, page, &recorded.m_before,
-                                     &recorded.m_after);
+        ProfileStore::changedEntries(*before, *after, page, &recorded.m_before, &recorded.m_after);
     }
     return recorded;
 }

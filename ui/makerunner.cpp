@@ -131,7 +131,8 @@ std::optional<MakeReport> runMenuMake(QWidget* window, const Settings& settings,
                                    Dialogs::Icon::Critical);
         return std::nullopt;
     }
-    return runMake(window, installation, plan, {errorTitle, menuMakeSummaryTitle(installation), summary});
+    return runMake(window, installation, plan,
+                   {errorTitle, menuMakeSummaryTitle(installation), summary});
 }
 
 } // namespace ivr
