@@ -32,6 +32,8 @@ class StubEditor : public EditorWindow
 public:
     using EditorWindow::EditorWindow;
     void QueryUnload() override {}
+    bool hasUnsavedChanges() const override { return false; }
+    bool saveChanges() override { return true; }
 };
 
 EditorWindow* stubEditor(int, Installation&, QWidget*, QWidget* parent)
