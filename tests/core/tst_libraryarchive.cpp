@@ -437,8 +437,10 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
     const auto toBefore = folderSnapshot(to.path());
     const auto unchangedPart = [](QMap<QString, QByteArray> snapshot) {
         snapshot.removeIf([](const auto& entry) {
+            // A kill inside a catalogue transaction leaves SQLite's journal, which the next
+            // open of the catalogue rolls back.
             return entry.key().startsWith(u"K"_s) || entry.key().startsWith(u".import-"_s) ||
-                   entry.key() == u"config/kvt.mdb"_s;
+                   entry.key().startsWith(u"config/kvt.mdb"_s);
         });
         return snapshot;
     };

@@ -5,6 +5,7 @@
 #include "settings/profilestore.h"
 #include "settings/settings.h"
 #include "support/programfolder.h"
+#include "support/ui/plaineditor.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/editorwindow.h"
 #include "ui/frmmain.h"
@@ -33,13 +34,6 @@ QString makeSetOutside(const TemporaryProgramFolder& program, const QString& lib
     writeVoiceSet(plan);
     return plan.outputFolder;
 }
-
-class PlainEditor : public EditorWindow
-{
-public:
-    using EditorWindow::EditorWindow;
-    void QueryUnload() override {}
-};
 
 } // namespace
 

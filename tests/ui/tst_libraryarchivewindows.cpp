@@ -5,6 +5,7 @@
 #include "settings/libraryhistory.h"
 #include "settings/settings.h"
 #include "support/programfolder.h"
+#include "support/ui/plaineditor.h"
 #include "support/ui/scripteddialogs.h"
 #include "support/ziparchive.h"
 #include "ui/editorwindow.h"
@@ -22,23 +23,15 @@ using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
 using ivr::test::folderSnapshot;
 using ivr::test::ProgramData;
+using ivr::test::PlainEditor;
 using ivr::test::ScriptedDialogs;
 using ivr::test::TemporaryProgramFolder;
 
 namespace {
 
-class StubEditor : public EditorWindow
-{
-public:
-    using EditorWindow::EditorWindow;
-    void QueryUnload() override {}
-    bool hasUnsavedChanges() const override { return false; }
-    bool saveChanges() override { return true; }
-};
-
 EditorWindow* stubEditor(int, Installation&, QWidget*, QWidget* parent)
 {
-    return new StubEditor(parent);
+    return new PlainEditor(parent);
 }
 
 void click(const QWidget& window, const QString& name)

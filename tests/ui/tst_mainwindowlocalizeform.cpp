@@ -1,6 +1,7 @@
 #include "settings/installation.h"
 #include "settings/profilestore.h"
 #include "support/programfolder.h"
+#include "support/ui/plaineditor.h"
 #include "ui/editorwindow.h"
 #include "ui/localizeform.h"
 
@@ -18,19 +19,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr::test {
-
-namespace {
-
-class InnerEditor : public EditorWindow
-{
-public:
-    using EditorWindow::EditorWindow;
-    void QueryUnload() override {}
-    bool hasUnsavedChanges() const override { return false; }
-    bool saveChanges() override { return true; }
-};
-
-} // namespace
 
 class LocalizeFormTest : public QObject
 {
@@ -127,7 +115,7 @@ private slots:
     {
         QWidget window;
         window.setObjectName(u"frmTest"_s);
-        auto* editor = new InnerEditor(&window);
+        auto* editor = new PlainEditor(&window);
         auto* editorLabel = new QLabel(u"7"_s, editor);
         auto* ownLabel = new QLabel(u"7"_s, &window);
         LocalizeForm(m_installation, &window);
