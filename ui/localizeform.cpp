@@ -2,6 +2,7 @@
 
 #include "settings/language.h"
 #include "ui/editorwindow.h"
+#include "ui/mnemonics.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,6 +65,9 @@ void LocalizeForm(const Installation& installation, QWidget* window)
     const QString section = window->objectName();
     window->setWindowTitle(LoadText(installation, section, window->windowTitle()));
     localizeChildren(installation, section, window);
+    // An editor's buttons get theirs in the window that hosts it, against that window's letters.
+    if (window->isWindow())
+        assignButtonMnemonics(window);
 }
 
 } // namespace ivr

@@ -9,9 +9,10 @@
 #include "ui/editorwindow.h"
 #include "ui/libraryarchiveflows.h"
 #include "ui/localizeform.h"
+#include "ui/mnemonics.h"
 #include "ui/newlibrarydialog.h"
-#include "voiceset/voicesetimport.h"
 #include "voiceset/segmentmake.h"
+#include "voiceset/voicesetimport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -210,9 +211,9 @@ bool MainWindow::confirmDeleting(const QString& name)
     };
     const QString folder = QDir::toNativeSeparators(m_installation.libraryFolder(name));
     const int files = libraryFileCount(m_installation.programFolder, name);
-    const int answer =
-        Dialogs::current().choose(this, text(u"1154").arg(name, folder, QString::number(files)),
-                                  m_cmdDel->text(), {text(u"1155"), text(u"1156")}, No, No);
+    const int answer = Dialogs::current().choose(
+        this, text(u"1154").arg(name, folder, QString::number(files)),
+        withoutMnemonic(m_cmdDel->text()), {text(u"1155"), text(u"1156")}, No, No);
     return answer == Yes;
 }
 
@@ -255,6 +256,7 @@ void MainWindow::openEditor(int libraryType)
     setWindowModified(m_editor->hasUnsavedChanges());
     connect(m_editor, &EditorWindow::unsavedChangesChanged, this, &QWidget::setWindowModified);
     connect(m_editor, &EditorWindow::made, this, &MainWindow::showMakeReport);
+    assignButtonMnemonics(this);
     m_editor->show();
 }
 
@@ -317,7 +319,7 @@ void MainWindow::onNewClicked()
             throw;
         }
     } catch (const Error& error) {
-        showCritical(error.description(), m_cmdNew->text());
+        showCritical(error.description(), withoutMnemonic(m_cmdNew->text()));
         return;
     }
     m_cbRecorderName->addItem(name);
@@ -355,7 +357,7 @@ void MainWindow::onDelClicked()
             return;
         }
         if (*type == Default || *type == MultiSegment) {
-            showCritical(text(u"1100"), m_cmdDel->text());
+            showCritical(text(u"1100"), withoutMnemonic(m_cmdDel->text()));
             return;
         }
         if (existsInProgramFolder(programFolder, name) && !isLibraryFolder(programFolder, name)) {
@@ -364,7 +366,7 @@ void MainWindow::onDelClicked()
         }
         const QString next = libraryAfterDeleting(name);
         if (next.isEmpty()) {
-            showCritical(text(u"1100"), m_cmdDel->text());
+            showCritical(text(u"1100"), withoutMnemonic(m_cmdDel->text()));
             return;
         }
         if (!confirmDeleting(name) || !mayLeaveEditor())
@@ -389,17 +391,17 @@ void MainWindow::onDelClicked()
 
 void MainWindow::onRenameClicked()
 {
-    const std::optional<QString> answer =
-        Dialogs::current().inputText(this, text(u"1102"), m_cmdRename->text(), QString());
+    const std::optional<QString> answer = Dialogs::current().inputText(
+        this, text(u"1102"), withoutMnemonic(m_cmdRename->text()), QString());
     if (!answer || answer->isEmpty())
         return;
     const QString& programFolder = m_installation.programFolder;
     if (!isValidLibraryName(*answer)) {
-        showCritical(text(u"1104"), m_cmdRename->text());
+        showCritical(text(u"1104"), withoutMnemonic(m_cmdRename->text()));
         return;
     }
     if (existsInProgramFolder(programFolder, *answer)) {
-        showCritical(text(u"1103"), m_cmdRename->text());
+        showCritical(text(u"1103"), withoutMnemonic(m_cmdRename->text()));
         return;
     }
     if (!isLibraryFolder(programFolder, m_installation.currentLibrary)) {
@@ -416,19 +418,19 @@ void MainWindow::onImportSetClicked()
     const QString folder = Dialogs::current().pickFolder(this, QString());
     if (folder.isEmpty())
         return;
-    const std::optional<QString> name =
-        Dialogs::current().inputText(this, text(u"1201"), m_cmdImportSet->text(), QString());
+    const std::optional<QString> name = Dialogs::current().inputText(
+        this, text(u"1201"), withoutMnemonic(m_cmdImportSet->text()), QString());
     if (!name || name->isEmpty())
         return;
     if (!isValidLibraryName(*name)) {
-        showCritical(text(u"1104"), m_cmdImportSet->text());
+        showCritical(text(u"1104"), withoutMnemonic(m_cmdImportSet->text()));
         return;
     }
     ImportReport report;
     try {
         report = importVoiceSet(m_installation, folder, *name, std::nullopt);
     } catch (const Error& error) {
-        showCritical(error.description(), m_cmdImportSet->text());
+        showCritical(error.description(), withoutMnemonic(m_cmdImportSet->text()));
         return;
     }
     QStringList lines{text(u"1202") + QString::number(report.imported.size())};
@@ -442,7 +444,7 @@ void MainWindow::onImportSetClicked()
     };
     addNotes(text(u"1203"), report.notImported);
     addNotes(text(u"1204"), report.notes);
-    Dialogs::current().message(this, lines.join(u'\n'), m_cmdImportSet->text(),
+    Dialogs::current().message(this, lines.join(u'\n'), withoutMnemonic(m_cmdImportSet->text()),
                                report.notImported.isEmpty() ? Dialogs::Icon::Information
                                                             : Dialogs::Icon::Critical);
     m_cbRecorderName->addItem(*name);
@@ -476,12 +478,13 @@ void MainWindow::renameCurrentLibrary(const QString& newName)
 
 void MainWindow::onExportClicked()
 {
-    exportCurrentLibrary(this, m_installation, *m_catalogue, m_cmdExport->text());
+    exportCurrentLibrary(this, m_installation, *m_catalogue, withoutMnemonic(m_cmdExport->text()));
 }
 
 void MainWindow::onImportClicked()
 {
-    const QString name = importLibrary(this, m_installation, *m_catalogue, m_cmdImport->text());
+    const QString name =
+        importLibrary(this, m_installation, *m_catalogue, withoutMnemonic(m_cmdImport->text()));
     if (name.isEmpty())
         return;
     m_cbRecorderName->addItem(name);

@@ -3,6 +3,7 @@
 #include "support/treedigest.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/frmmainmode1.h"
+#include "ui/mnemonics.h"
 #include "ui/promptplayer.h"
 
 #include <QApplication>
@@ -183,8 +184,8 @@ void TestFrmMainMode1::controlsAndCaptions()
                  QStringList({u"Type 0"_s, u"Type 1"_s, u"Type 2"_s, u"Type 3"_s, u"Type 4"_s}));
         QVERIFY(fixture.keyValue(k));
     }
-    QCOMPARE(fixture.control<QPushButton>(u"cmdSave"_s)->text(), u"Save"_s);
-    QCOMPARE(fixture.control<QPushButton>(u"cmdMake"_s)->text(), u"Make"_s);
+    QCOMPARE(withoutMnemonic(fixture.control<QPushButton>(u"cmdSave"_s)->text()), u"Save"_s);
+    QCOMPARE(withoutMnemonic(fixture.control<QPushButton>(u"cmdMake"_s)->text()), u"Make"_s);
     QCOMPARE(entries(fixture.model()), QStringList({u"M0"_s, u"M1"_s, u"M2"_s}));
     QCOMPARE(fixture.model()->currentIndex(), 2);
 }

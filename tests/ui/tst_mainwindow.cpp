@@ -246,9 +246,10 @@ private slots:
         startOn(u"A"_s);
         QCOMPARE(m_window->windowTitle(), u"Main caption"_s);
         QCOMPARE(control<QLabel>(u"lbRecorderName"_s)->text(), u"Library:"_s);
-        QCOMPARE(control<QPushButton>(u"cmdNew"_s)->text(), u"New"_s);
-        QCOMPARE(control<QPushButton>(u"cmdDel"_s)->text(), u"Delete"_s);
-        QCOMPARE(control<QPushButton>(u"cmdRename"_s)->text(), u"Rename"_s);
+        // Each button underlines a letter of its own, for Alt and the letter.
+        QCOMPARE(control<QPushButton>(u"cmdNew"_s)->text(), u"&New"_s);
+        QCOMPARE(control<QPushButton>(u"cmdDel"_s)->text(), u"&Delete"_s);
+        QCOMPARE(control<QPushButton>(u"cmdRename"_s)->text(), u"&Rename"_s);
         // The toolbar runs left to right in this order.
         const QStringList order = {u"lbRecorderName"_s, u"cbRecorderName"_s, u"cmdNew"_s,
                                    u"cmdDel"_s, u"cmdRename"_s};

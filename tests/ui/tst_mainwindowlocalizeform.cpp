@@ -4,6 +4,7 @@
 #include "support/ui/plaineditor.h"
 #include "ui/editorwindow.h"
 #include "ui/localizeform.h"
+#include "ui/mnemonics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,7 +73,7 @@ private slots:
         auto* button = new QPushButton(caption, &window);
         LocalizeForm(m_installation, &window);
         QCOMPARE(label->text(), shown);
-        QCOMPARE(button->text(), shown);
+        QCOMPARE(withoutMnemonic(button->text()), shown);
     }
 
     void coversEveryKindOfCaptionedControl()
