@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,6 +67,8 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
     strip->setFixedHeight(twips(650));
     buildToolbar(strip);
     clientLayout->addWidget(strip);
+    // The toolbar has grown past the form's width; the window opens wide enough to show it all.
+    resize(std::max(width(), m_cmdImportSet->geometry().right() + twips(100)), height());
 
     m_editorHost = new QWidget(client);
     m_editorHost->setObjectName(u"editorHost"_s);
