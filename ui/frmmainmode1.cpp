@@ -114,7 +114,9 @@ void FrmMainMode1::buildControls()
 {
     // Captions begin with their text keys; LocalizeForm replaces them by the language texts.
     setWindowTitle(u"1000"_s);
-    resize(widePx(13170), px(9750));
+    // Controls sit at fixed places, so this is the least room that shows them all; a smaller
+    // window scrolls.
+    setMinimumSize(widePx(13170), px(9750));
     buildUpperFrame();
 
     auto* cmdPreview = new QPushButton(u"5001"_s, this);

@@ -22,8 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +41,11 @@ namespace {
 constexpr int twips(int value)
 {
     return value / 15;
+}
+
+constexpr int toolbarHeight()
+{
+    return twips(650);
 }
 
 int findLibrary(const QComboBox* list, const QString& name)
@@ -64,7 +71,7 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
 
     auto* strip = new QWidget(client);
     strip->setObjectName(u"picMainTool"_s);
-    strip->setFixedHeight(twips(650));
+    strip->setFixedHeight(toolbarHeight());
     buildToolbar(strip);
     clientLayout->addWidget(strip);
     // The toolbar has grown past the form's width; the window opens wide enough to show it all.
@@ -74,7 +81,14 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
     m_editorHost->setObjectName(u"editorHost"_s);
     m_editorHostLayout = new QVBoxLayout(m_editorHost);
     m_editorHostLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->addWidget(m_editorHost, 1);
+    // An editor taller or wider than the window (a small screen, a large font) scrolls instead
+    // of being cut off or making the window grow past the screen.
+    auto* scroller = new QScrollArea(client);
+    scroller->setObjectName(u"editorScroller"_s);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(m_editorHost);
+    clientLayout->addWidget(scroller, 1);
     setCentralWidget(client);
 
     // The last action's result, with a way to the folder Make wrote.
@@ -87,10 +101,6 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
     statusBar()->addPermanentWidget(m_cmdOpenFolder);
     connect(m_cmdOpenFolder, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_madeFolder)); });
-
-    // The window keeps the size the user gave it: an editor page that needs more room than
-    // there is does not make the window grow past the screen.
-    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setFlowsEnabled(false);
 }
 
@@ -142,11 +152,6 @@ void MainWindow::setFlowsEnabled(bool enabled)
 
 MainWindow::LoadResult MainWindow::load()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.left() + (available.width() - width()) / 2,
-             available.top() + (available.height() - height()) / 2);
-    }
     LocalizeForm(m_installation, this);
     try {
         m_catalogue = std::make_unique<Catalogue>(m_installation.cataloguePath());
@@ -163,7 +168,28 @@ MainWindow::LoadResult MainWindow::load()
     } catch (const Error& error) {
         showCritical(error.description(), caption());
     }
+    placeOnScreen();
     return LoadResult::Shown;
+}
+
+void MainWindow::placeOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // As tall as the first editor needs, if the screen has the room (the frame and title bar are
+    // not part of the height); a later editor scrolls rather than making the window grow by
+    // itself.
+    if (m_editor) {
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int toolbar = twips(650);
+        const int needed = toolbar + m_editor->minimumHeight() + statusBar()->sizeHint().height();
+        resize(width(),
+               std::clamp(needed, height(), std::max(height(), available.height() - 3 * titleBar)));
+    }
+    move(available.left() + (available.width() - width()) / 2,
+         available.top() + (available.height() - height()) / 2);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -60,6 +60,7 @@ private:
     void onImportClicked();
     void onImportSetClicked();
 
+    void placeOnScreen();
     bool mayLeaveEditor();
     bool confirmDeleting(const QString& name);
     bool switchTo(const QString& name);
