@@ -299,6 +299,10 @@ QWidget* FrmMain::buildFoldersPage()
                 [this, which] { storeFolder(which); });
         m_cmdFilePathSel << picker;
     }
+    // Each box, then its picker.
+    setTabOrder(m_txtSrcPath, m_cmdFilePathSel[0]);
+    setTabOrder(m_cmdFilePathSel[0], m_txtDesPath);
+    setTabOrder(m_txtDesPath, m_cmdFilePathSel[1]);
 
     layout->addWidget(lbSrc, 0, 0, 1, 2);
     layout->addWidget(m_txtSrcPath, 1, 0);

@@ -134,6 +134,7 @@ void FrmMainMode1::buildControls()
         if (showLibraryHistory(this, m_installation))
             emit libraryReplaced();
     });
+    setTabOrder(cmdHistory, cmdPreview); // as they stand, top to bottom
 
     createUndoActions(text(u"1100"), text(u"1101"));
     makeActionButton(undoAction(), this)->setGeometry(twipRect(8500, 240, 4400, 400));

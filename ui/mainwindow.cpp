@@ -86,6 +86,7 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
     auto* scroller = new QScrollArea(client);
     scroller->setObjectName(u"editorScroller"_s);
     scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // Tab goes from the toolbar into the editor
     scroller->setWidgetResizable(true);
     scroller->setWidget(m_editorHost);
     clientLayout->addWidget(scroller, 1);

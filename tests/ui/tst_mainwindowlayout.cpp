@@ -1,15 +1,18 @@
 // The main window's size is the user's: it shows its whole toolbar, does not grow by itself when
-// editors change, and an editor that needs more room than the window has scrolls.
+// editors change, and an editor that needs more room than the window has scrolls. Tab walks its
+// controls in the order they are read.
 
 #include "support/programfolder.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/editorwindow.h"
 #include "ui/mainwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,6 +26,8 @@ class TestMainWindowLayout : public QObject
 private slots:
     void keepsItsSizeAndScrollsTheEditor_data();
     void keepsItsSizeAndScrollsTheEditor();
+    void tabReachesEveryControlInReadingOrder_data();
+    void tabReachesEveryControlInReadingOrder();
 };
 
 void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor_data()
@@ -71,6 +76,75 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
     QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
     QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >=
             editor->minimumSizeHint().expandedTo(editor->minimumSize()).height());
+}
+
+void TestMainWindowLayout::tabReachesEveryControlInReadingOrder_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QStringList>("order"); // controls that Tab reaches in this order
+
+    const QStringList toolbar{u"cbRecorderName"_s, u"cmdNew"_s,    u"cmdDel"_s,      u"cmdRename"_s,
+                              u"cmdExport"_s,      u"cmdImport"_s, u"cmdImportSet"_s};
+    QTest::newRow("menu tree") << u"Default"_s
+                               << toolbar + QStringList{u"tvwMainMenu"_s, u"txtFileName_0"_s,
+                                                        u"cmdBrowse_0"_s, u"cmdPlay_0"_s,
+                                                        u"cbOper_0"_s,    u"chkNoDialDeal"_s,
+                                                        u"txtSrcPath"_s,  u"cmdFilePathSel_0"_s,
+                                                        u"txtDesPath"_s,  u"cmdFilePathSel_1"_s,
+                                                        u"cmdPreview"_s,  u"cmdBulkCreate"_s,
+                                                        u"cmdHistory"_s,  u"cmdExit"_s};
+    QTest::newRow("multi-segment")
+        << u"MultiSegment"_s
+        << toolbar + QStringList{u"cbPbxType"_s,      u"txtOgmPath_0"_s, u"cmdOgmBrowse_0"_s,
+                                 u"chkOgmEnable_0"_s, u"txtOgmPath_5"_s, u"cmdHistory"_s,
+                                 u"cmdPreview"_s,     u"cmdSave"_s,      u"cmdMake"_s,
+                                 u"cbKeyType_0"_s,    u"cbKeyVal_0"_s,   u"cbKeyType_9"_s};
+}
+
+void TestMainWindowLayout::tabReachesEveryControlInReadingOrder()
+{
+    QFETCH(QString, library);
+    QFETCH(QStringList, order);
+
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    Installation installation = program.installation();
+    ScriptedDialogs dialogs;
+    MainWindow window(installation);
+    QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
+    auto* list = window.findChild<QComboBox*>(u"cbRecorderName"_s);
+    list->setCurrentIndex(list->findText(library));
+    emit list->activated(list->currentIndex());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    list->setFocus();
+    QCoreApplication::processEvents();
+
+    QList<QWidget*> walk;
+    while (QWidget* focused = QApplication::focusWidget()) {
+        if (walk.contains(focused))
+            break;
+        walk << focused;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), list); // round and back to the start
+
+    QStringList names;
+    for (const QWidget* widget : walk)
+        names << widget->objectName();
+    qsizetype at = 0;
+    for (const QString& name : order) {
+        at = names.indexOf(name, at);
+        QVERIFY2(at >= 0, qPrintable(name + u" not reached in this order: "_s + names.join(u' ')));
+    }
+    // Nothing that takes the keyboard is left out of the walk.
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
+            !qobject_cast<QTabBar*>(widget)) {
+            QVERIFY2(walk.contains(widget), qPrintable(widget->objectName() + u" not reached"_s));
+        }
+    }
 }
 
 QTEST_MAIN(TestMainWindowLayout)
