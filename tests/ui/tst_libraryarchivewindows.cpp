@@ -5,6 +5,7 @@
 #include "settings/libraryhistory.h"
 #include "settings/settings.h"
 #include "support/programfolder.h"
+#include "support/ui/picklibrary.h"
 #include "support/ui/plaineditor.h"
 #include "support/ui/scripteddialogs.h"
 #include "support/ziparchive.h"
@@ -22,8 +23,9 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
 using ivr::test::folderSnapshot;
-using ivr::test::ProgramData;
+using ivr::test::pickLibrary;
 using ivr::test::PlainEditor;
+using ivr::test::ProgramData;
 using ivr::test::ScriptedDialogs;
 using ivr::test::TemporaryProgramFolder;
 
@@ -145,9 +147,7 @@ void TestLibraryArchiveWindows::historyRestoreReopensTheEditor()
     ScriptedDialogs dialogs;
     MainWindow window(installation);
     QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
-    auto* list = window.findChild<QComboBox*>(u"cbRecorderName"_s);
-    list->setCurrentIndex(list->findText(library));
-    emit list->activated(list->currentIndex());
+    QVERIFY(pickLibrary(window, library));
     QCOMPARE(installation.currentLibrary, library);
     EditorWindow* editor = window.editor();
     QVERIFY(editor);

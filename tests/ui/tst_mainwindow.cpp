@@ -1,6 +1,7 @@
 #include "settings/installation.h"
 #include "settings/profilestore.h"
 #include "support/programfolder.h"
+#include "support/ui/picklibrary.h"
 #include "support/ui/scripteddialogs.h"
 #include "tests/core/tst_cataloguefixture.h"
 #include "ui/editorwindow.h"
@@ -186,14 +187,7 @@ private:
         return names;
     }
 
-    void pick(const QString& name)
-    {
-        auto* list = control<QComboBox>(u"cbRecorderName"_s);
-        const int index = list->findText(name);
-        QVERIFY(index >= 0);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
+    void pick(const QString& name) { QVERIFY(pickLibrary(*m_window, name)); }
 
     QString messageTexts() const
     {

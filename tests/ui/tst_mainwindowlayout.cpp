@@ -3,6 +3,7 @@
 // controls in the order they are read.
 
 #include "support/programfolder.h"
+#include "support/ui/picklibrary.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/editorwindow.h"
 #include "ui/mainwindow.h"
@@ -58,9 +59,7 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
     }
 
     const QSize opened = window.size();
-    auto* list = window.findChild<QComboBox*>(u"cbRecorderName"_s);
-    list->setCurrentIndex(list->findText(second));
-    emit list->activated(list->currentIndex());
+    QVERIFY(pickLibrary(window, second));
     QCOMPARE(installation.currentLibrary, second);
     QCoreApplication::processEvents();
     QCOMPARE(window.size(), opened);
@@ -111,9 +110,8 @@ void TestMainWindowLayout::tabReachesEveryControlInReadingOrder()
     ScriptedDialogs dialogs;
     MainWindow window(installation);
     QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
+    QVERIFY(pickLibrary(window, library));
     auto* list = window.findChild<QComboBox*>(u"cbRecorderName"_s);
-    list->setCurrentIndex(list->findText(library));
-    emit list->activated(list->currentIndex());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();

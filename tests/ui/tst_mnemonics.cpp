@@ -2,12 +2,12 @@
 // it hosts never share one unless they read the same.
 
 #include "support/programfolder.h"
+#include "support/ui/picklibrary.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/editorwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/mnemonics.h"
 
-#include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -84,12 +84,9 @@ void TestMnemonics::buttonsOfTheWindowAndItsEditorNeverShareALetter()
     MainWindow window(installation);
     QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
     // Open the other library first so that the editor under test replaces one that was closed.
-    auto* list = window.findChild<QComboBox*>(u"cbRecorderName"_s);
     const QString other = library == u"Default"_s ? u"MultiSegment"_s : u"Default"_s;
-    for (const QString& name : {other, library}) {
-        list->setCurrentIndex(list->findText(name));
-        emit list->activated(list->currentIndex());
-    }
+    QVERIFY(pickLibrary(window, other));
+    QVERIFY(pickLibrary(window, library));
     QCOMPARE(installation.currentLibrary, library);
     EditorWindow* editor = window.editor();
     QVERIFY(editor);
