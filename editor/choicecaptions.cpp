@@ -29,23 +29,24 @@ public:
     {
     }
 
-    QStringList captions(const QString& nodeKey, const TrioSource& source) const
+    // The stored choices in list order; stops at the first member that is not stored.
+    QList<ChosenOperation> choices(const QString& nodeKey, const TrioSource& source) const
     {
         const QString c0 = stored(source.section, nodeKey + u"_c0"_s);
         if (c0.isEmpty())
             return {};
-        QStringList result;
+        QList<ChosenOperation> result;
         QString tag;
         int firstPosition = -1;
         if (source.sectionCodes) {
             tag = nodeKey + u"_S"_s;
             firstPosition = position(c0);
-            result << positionCaption(oper(tag), OperationList::FirstKey, c0);
+            result << positionChoice(oper(tag), OperationList::FirstKey, c0);
         } else {
             tag = c0;
             firstPosition = int(splitCommaList(source.codeList).indexOf(c0));
             const QString caption = text(oper(c0));
-            result << (caption.isEmpty() ? c0 : caption);
+            result << ChosenOperation{caption.isEmpty() ? c0 : caption, std::nullopt};
         }
 
         QString second = oper(tag + u"1"_s);
@@ -54,7 +55,7 @@ public:
         const QString c1 = stored(source.section, nodeKey + u"_c1"_s);
         if (second.isEmpty() || c1.isEmpty())
             return result;
-        result << positionCaption(second, source.secondList, c1);
+        result << positionChoice(second, source.secondList, c1);
 
         QString third = oper(tag + u"1"_s + QString::number(position(c1)));
         if (third.isEmpty())
@@ -62,7 +63,7 @@ public:
         const QString c2 = stored(source.section, nodeKey + u"_c2"_s);
         if (third.isEmpty() || third == u"%"_s || c2.isEmpty())
             return result;
-        result << positionCaption(third, source.thirdList, c2);
+        result << positionChoice(third, source.thirdList, c2);
         return result;
     }
 
@@ -74,15 +75,15 @@ private:
         return isNumber ? value : -1;
     }
 
-    QString positionCaption(const QString& optionList, OperationList list,
-                            const QString& storedPosition) const
+    ChosenOperation positionChoice(const QString& optionList, OperationList list,
+                                   const QString& storedPosition) const
     {
         const QList<OperationOption> options = expandOptionList(optionList, list, m_limits);
         const int at = position(storedPosition);
         if (at < 0 || at >= options.size())
-            return u"#"_s + storedPosition;
+            return {u"#"_s + storedPosition, std::nullopt};
         const OperationOption& option = options.at(at);
-        return optionCaption(option, text(option.textKey));
+        return {optionCaption(option, text(option.textKey)), option};
     }
 
     QString stored(const QString& section, const QString& key) const
@@ -113,8 +114,20 @@ int storedLimit(const Settings& settings, const QString& key, const QString& def
 
 } // namespace
 
-QStringList keyOperationCaptions(const Settings& settings, const QString& nodeKey, int rootClass,
-                                 SeriesLimits limits)
+namespace {
+
+QStringList operationCaptions(const QList<ChosenOperation>& choices)
+{
+    QStringList captions;
+    for (const ChosenOperation& choice : choices)
+        captions << choice.caption;
+    return captions;
+}
+
+} // namespace
+
+QList<ChosenOperation> keyOperationChoices(const Settings& settings, const QString& nodeKey,
+                                           int rootClass, SeriesLimits limits)
 {
     TrioSource source;
     source.section = u"FileName"_s;
@@ -122,18 +135,30 @@ QStringList keyOperationCaptions(const Settings& settings, const QString& nodeKe
     if (!source.sectionCodes)
         source.codeList =
             settings.ReadLibraryValue(u"ListView"_s, u"code"_s + nodeKey.left(1), QString());
-    return TrioReader(settings, limits).captions(nodeKey, source);
+    return TrioReader(settings, limits).choices(nodeKey, source);
 }
 
-QStringList noDialOperationCaptions(const Settings& settings, const QString& nodeKey,
-                                    SeriesLimits limits)
+QList<ChosenOperation> noDialOperationChoices(const Settings& settings, const QString& nodeKey,
+                                              SeriesLimits limits)
 {
     TrioSource source;
     source.section = u"NoDial"_s;
     source.codeList = settings.ReadLibraryValue(u"ListView"_s, u"codeNoDial"_s, u"A,B,C,D,E,F"_s);
     source.secondList = OperationList::SecondNoDial;
     source.thirdList = OperationList::ThirdNoDial;
-    return TrioReader(settings, limits).captions(nodeKey, source);
+    return TrioReader(settings, limits).choices(nodeKey, source);
+}
+
+QStringList keyOperationCaptions(const Settings& settings, const QString& nodeKey, int rootClass,
+                                 SeriesLimits limits)
+{
+    return operationCaptions(keyOperationChoices(settings, nodeKey, rootClass, limits));
+}
+
+QStringList noDialOperationCaptions(const Settings& settings, const QString& nodeKey,
+                                    SeriesLimits limits)
+{
+    return operationCaptions(noDialOperationChoices(settings, nodeKey, limits));
 }
 
 SeriesLimits librarySeriesLimits(const Settings& settings)

@@ -5,8 +5,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ivr {
+
+// One stored operation choice: its caption and, when it was found in its list, its option (the
+// first choice of a code list has none).
+struct ChosenOperation
+{
+    QString caption;
+    std::optional<OperationOption> option;
+};
+
+// A node's stored operation choices in list order (first, second, third), read like the captions.
+QList<ChosenOperation> keyOperationChoices(const Settings& settings, const QString& nodeKey,
+                                           int rootClass, SeriesLimits limits);
+QList<ChosenOperation> noDialOperationChoices(const Settings& settings, const QString& nodeKey,
+                                              SeriesLimits limits);
 
 // The captions of a node's stored operation choices, in list order (first, second, third), as
 // the node pane would show them. Reading them writes nothing, unlike selecting the node in the

@@ -31,6 +31,8 @@ namespace {
 
 const QColor problemBackground(0xfd, 0xe2, 0xe1);
 const QColor problemText(0xa4, 0x1e, 0x1e);
+const QColor warningBackground(0xff, 0xf1, 0xc2);
+const QColor warningText(0x7a, 0x4b, 0x00);
 
 QTableWidgetItem* cell(const QString& text, const QString& toolTip = QString())
 {
@@ -180,13 +182,17 @@ void PreviewWindow::fillTable()
     m_tblFiles->setRowCount(int(m_report.rows.size()));
     for (int i = 0; i < m_report.rows.size(); ++i) {
         const PlanReportRow& row = m_report.rows.at(i);
+        const QString problem = row.problem.isEmpty() ? row.warning : row.problem;
         const QList<QTableWidgetItem*> items{cell(row.fileName), cell(row.kind),
                                              cell(row.subject),  cell(row.content, row.sourcePath),
-                                             cell(row.meaning),  cell(row.problem)};
+                                             cell(row.meaning),  cell(problem)};
         for (int column = 0; column < columnCount; ++column) {
             if (!row.problem.isEmpty()) {
                 items[column]->setBackground(problemBackground);
                 items[column]->setForeground(problemText);
+            } else if (!row.warning.isEmpty()) {
+                items[column]->setBackground(warningBackground);
+                items[column]->setForeground(warningText);
             }
             m_tblFiles->setItem(i, column, items[column]);
         }
@@ -211,6 +217,13 @@ void PreviewWindow::fillProblems()
         auto* item = new QListWidgetItem(row.problem, m_lstProblems);
         item->setForeground(problemText);
         item->setData(Qt::UserRole, i);
+    }
+    for (const PlanWarning& warning : m_report.warnings) {
+        auto* item = new QListWidgetItem(warning.line(), m_lstProblems);
+        item->setForeground(warningText);
+        item->setBackground(warningBackground);
+        if (warning.row >= 0)
+            item->setData(Qt::UserRole, warning.row);
     }
     connect(m_lstProblems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QVariant row = item->data(Qt::UserRole);
@@ -243,10 +256,16 @@ void PreviewWindow::showStatus()
                       [](const PlanReportRow& row) { return !row.problem.isEmpty(); }) +
         (m_report.outputFolderProblem.isEmpty() ? 0 : 1);
     const bool canMake = !m_report.hasProblems();
+    const bool warned = !m_report.warnings.isEmpty();
     m_lbStatus->setText(text(1040) + u' ' + QString::number(m_report.rows.size()) + u"   "_s +
-                        text(1047) + u' ' + QString::number(problemCount) + u"   "_s +
-                        text(canMake ? 1031 : 1032));
-    m_lbStatus->setStyleSheet(canMake ? QString() : u"color:#a41e1e; font-weight:bold"_s);
+                        text(1047) + u' ' + QString::number(problemCount) + u"   "_s + text(1050) +
+                        u' ' + QString::number(m_report.warnings.size()) + u"   "_s +
+                        text(!canMake ? 1032
+                             : warned ? 1053
+                                      : 1031));
+    m_lbStatus->setStyleSheet(!canMake ? u"color:#a41e1e; font-weight:bold"_s
+                              : warned ? u"color:#7a4b00; font-weight:bold"_s
+                                       : QString());
     m_cmdMake->setEnabled(canMake);
 }
 

@@ -26,7 +26,8 @@ namespace ivr {
 // Make, so that the preview never writes anything itself. A menu-tree library also shows its
 // call flow, which can be exported as SVG or PNG.
 //
-// Controls: lbOutputFolder, lstProblems (what stops Make; a click shows its row), tbsPreview
+// Controls: lbOutputFolder, lstProblems (what stops Make, then the warnings about meaning in
+// their own colour, which never stop it; a click shows its row), tbsPreview
 // (tabs: the table tblFiles, the call flow picCallFlow), lbStatus, cmdExport, cmdMake, cmdClose.
 class PreviewWindow : public QDialog
 {

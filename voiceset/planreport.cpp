@@ -1,10 +1,12 @@
 #include "voiceset/planreport.h"
 
+#include "audio/promptaudio.h"
 #include "editor/choicecaptions.h"
 #include "editor/otherparameters.h"
 #include "settings/language.h"
 #include "voiceset/audioduration.h"
 #include "voiceset/outputfolderguard.h"
+#include "voiceset/planwarnings.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -37,32 +39,105 @@ QString labelText(const Installation& installation, QStringView section, int key
     return label.trimmed();
 }
 
-QString contentText(const Installation& installation, const VoiceSetEntry& entry)
+// "MPEG-2 layer III, 8000 Hz, mono, 32 kbit/s", or the name of another known audio format.
+QString formatText(const Installation& installation, const PromptAudio& audio)
 {
-    if (!entry.isCopy())
-        return previewText(installation, 1022);
+    if (!audio.format)
+        return audio.otherFormat;
+    const MpegAudioFormat& format = *audio.format;
+    return QStringList{mpegStreamName(format), u"%1 Hz"_s.arg(format.sampleRate),
+                       previewText(installation, format.channels == 1 ? 1051 : 1052),
+                       u"%1 kbit/s"_s.arg(format.bitRate)}
+        .join(u", "_s);
+}
+
+// What the exchange will find in a prompt that is not as it expects; "" when it is MP3 audio.
+QString audioWarning(const Installation& installation, const QString& name,
+                     const PromptAudio& audio)
+{
+    using Problem = PromptAudio::Problem;
+    switch (audio.problem) {
+    case Problem::None:
+        return QString();
+    case Problem::Unreadable:
+        return previewText(installation, 1084).arg(name);
+    case Problem::NoAudio:
+        return previewText(installation, 1083).arg(name);
+    case Problem::NotMpeg:
+        return audio.otherFormat.isEmpty()
+                   ? previewText(installation, 1081).arg(name)
+                   : previewText(installation, 1080).arg(name, audio.otherFormat);
+    case Problem::NotLayerThree:
+        return previewText(installation, 1082)
+            .arg(name, QString(audio.format->layer == 1 ? u"I"_s : u"II"_s));
+    }
+    return QString();
+}
+
+struct DescribedRow
+{
+    PlanReportRow row;
+    QString audioWarning;
+};
+
+DescribedRow baseRow(const Installation& installation, const VoiceSetEntry& entry)
+{
+    DescribedRow described;
+    PlanReportRow& row = described.row;
+    row.fileName = entry.fileName;
+    row.kind = kindText(installation, entry.kind);
+    row.sourcePath = entry.isCopy() ? entry.sourcePath : QString();
+    row.problem = entry.problem;
+    if (entry.fileName.isEmpty())
+        return described;
+    if (!entry.isCopy()) {
+        row.content = previewText(installation, 1022);
+        return described;
+    }
     const QFileInfo source(entry.sourcePath);
     const bool builtIn =
         entry.kind != Kind::Tone &&
         source.absolutePath() == QFileInfo(installation.toneFolder()).absoluteFilePath();
-    QString text = previewText(installation, builtIn ? 1021 : 1020) + u' ' + source.fileName();
-    if (!source.isFile())
-        return text + u" ("_s + previewText(installation, 1023) + u')';
+    row.content = previewText(installation, builtIn ? 1021 : 1020) + u' ' + source.fileName();
+    if (!source.isFile()) {
+        row.content += u" ("_s + previewText(installation, 1023) + u')';
+        return described;
+    }
     QStringList details{byteSizeText(source.size())};
-    if (const std::optional<qint64> duration = audioFileDurationMs(entry.sourcePath))
+    // The tone file is a WAV file by design; every prompt is meant to be MP3.
+    std::optional<PromptAudio> audio;
+    if (entry.kind != Kind::Tone) {
+        audio = checkPromptFile(entry.sourcePath);
+        described.audioWarning = audioWarning(installation, source.fileName(), *audio);
+    }
+    if (audio && audio->format)
+        details << durationText(audio->format->durationMs);
+    else if (const std::optional<qint64> duration = audioFileDurationMs(entry.sourcePath))
         details << durationText(*duration);
-    return text + u" ("_s + details.join(u", "_s) + u')';
+    if (audio && !formatText(installation, *audio).isEmpty())
+        details << formatText(installation, *audio);
+    row.content += u" ("_s + details.join(u", "_s) + u')';
+    return described;
 }
 
-PlanReportRow baseRow(const Installation& installation, const VoiceSetEntry& entry)
+// Warnings in the order of their rows, as check prints them; those without a row last.
+void sortWarnings(PlanReport& report)
 {
-    PlanReportRow row;
-    row.fileName = entry.fileName;
-    row.kind = kindText(installation, entry.kind);
-    row.sourcePath = entry.isCopy() ? entry.sourcePath : QString();
-    row.content = entry.fileName.isEmpty() ? QString() : contentText(installation, entry);
-    row.problem = entry.problem;
-    return row;
+    std::stable_sort(report.warnings.begin(), report.warnings.end(),
+                     [](const PlanWarning& a, const PlanWarning& b) {
+                         return unsigned(a.row) < unsigned(b.row);
+                     });
+}
+
+// Adds a described row, with the warning about its audio when there is one.
+void addRow(PlanReport& report, const DescribedRow& described)
+{
+    report.rows << described.row;
+    if (!described.audioWarning.isEmpty()) {
+        const PlanReportRow& row = report.rows.last();
+        report.warn(int(report.rows.size() - 1), row.subject.isEmpty() ? row.fileName : row.subject,
+                    described.audioWarning);
+    }
 }
 
 QString extensionList(const Installation& installation, const QString& bits)
@@ -132,17 +207,6 @@ int ringLine(const QList<VoiceSetEntry>& entries, qsizetype index)
     return line;
 }
 
-// The segment a segment file copies, known from its fixed name.
-int segmentOfFile(const QString& fileName)
-{
-    static const QStringList names{u"A%%%%G%%"_s, u"B%%%%G%%"_s, u"C%%%%G%%"_s,
-                                   u"W03%%0%%"_s, u"W04%%0%%"_s, u"W01%%0%%"_s,
-                                   u"W02%%0%%"_s, u"W00%%111"_s, u"X10%%%%%"_s};
-    static constexpr std::array<int, 9> segments{0, 1, 2, 3, 3, 4, 4, 5, 6};
-    const qsizetype at = names.indexOf(fileName.left(8));
-    return at < 0 ? -1 : segments[at];
-}
-
 // The key a key file stands for: its first character is the key digit, its second the section.
 int keyOfFile(const QString& fileName)
 {
@@ -177,6 +241,20 @@ bool PlanReport::hasProblems() const
                        [](const PlanReportRow& row) { return !row.problem.isEmpty(); });
 }
 
+void PlanReport::warn(int row, const QString& subject, const QString& text)
+{
+    warnings << PlanWarning{row, subject, text};
+    if (row >= 0 && row < rows.size()) {
+        QString& shown = rows[row].warning;
+        shown = shown.isEmpty() ? text : shown + u' ' + text;
+    }
+}
+
+QString PlanWarning::line() const
+{
+    return subject.isEmpty() ? text : subject + u": "_s + text;
+}
+
 QStringList planProblems(const VoiceSetPlan& plan)
 {
     QStringList problems;
@@ -195,10 +273,11 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
     const Installation& installation = settings.installation();
     const SeriesLimits limits = librarySeriesLimits(settings);
     const QStringList otherParameters = LoadOtherParameters(settings);
-    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}};
+    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
     for (qsizetype i = 0; i < plan.entries.size(); ++i) {
         const VoiceSetEntry& entry = plan.entries.at(i);
-        PlanReportRow row = baseRow(installation, entry);
+        DescribedRow described = baseRow(installation, entry);
+        PlanReportRow& row = described.row;
         if (!entry.nodeKey.isEmpty()) {
             const QString path = tree.fullPath(entry.nodeKey);
             row.subject = path.isEmpty() ? entry.nodeKey : path;
@@ -226,8 +305,10 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
         default:
             break;
         }
-        report.rows << row;
+        addRow(report, described);
     }
+    addMenuWarnings(settings, tree, shown, plan, report);
+    sortWarnings(report);
     return report;
 }
 
@@ -235,9 +316,10 @@ PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& co
                                const VoiceSetPlan& plan)
 {
     const Installation& installation = settings.installation();
-    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}};
+    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
     for (const VoiceSetEntry& entry : plan.entries) {
-        PlanReportRow row = baseRow(installation, entry);
+        DescribedRow described = baseRow(installation, entry);
+        PlanReportRow& row = described.row;
         if (entry.kind == Kind::Segment) {
             const int s = segmentOfFile(entry.fileName);
             row.subject = s < 0 ? QString() : segmentTitle(installation, s);
@@ -254,9 +336,21 @@ PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& co
                     chosenOption(types, key.type) + u": "_s + chosenOption(values, key.value);
             }
         }
-        report.rows << row;
+        addRow(report, described);
     }
+    addSegmentWarnings(settings, config, plan, report);
+    sortWarnings(report);
     return report;
+}
+
+int segmentOfFile(const QString& fileName)
+{
+    static const QStringList names{u"A%%%%G%%"_s, u"B%%%%G%%"_s, u"C%%%%G%%"_s,
+                                   u"W03%%0%%"_s, u"W04%%0%%"_s, u"W01%%0%%"_s,
+                                   u"W02%%0%%"_s, u"W00%%111"_s, u"X10%%%%%"_s};
+    static constexpr std::array<int, 9> segments{0, 1, 2, 3, 3, 4, 4, 5, 6};
+    const qsizetype at = names.indexOf(fileName.left(8));
+    return at < 0 ? -1 : segments[at];
 }
 
 QString byteSizeText(qint64 bytes)

@@ -21,6 +21,18 @@ struct PlanReportRow
     QString sourcePath; // the file a copy is made of; "" for an empty file
     QString meaning;    // what the exchange does with it, decoded from the name's code
     QString problem;    // why Make would stop here; "" when the file can be written
+    QString warning;    // what callers will not get as meant; "" when nothing is odd
+};
+
+// Something Make writes without complaint but that callers will not hear or get as meant.
+struct PlanWarning
+{
+    int row = -1;    // the row it belongs to; -1 when no file is made for it
+    QString subject; // which node, segment or prompt
+    QString text;
+
+    // "subject: text", one line for check.
+    QString line() const;
 };
 
 // Every file Make would write, in Make's order, one row per planned entry.
@@ -29,8 +41,11 @@ struct PlanReport
     QString outputFolder;
     QString outputFolderProblem;
     QList<PlanReportRow> rows;
+    QList<PlanWarning> warnings; // in row order, those without a row after their place
 
     bool hasProblems() const;
+    // Adds a warning and shows it in its row.
+    void warn(int row, const QString& subject, const QString& text);
 };
 
 // What stops Make, in the order Make would meet it: the refused output folder or the foreign
@@ -44,6 +59,9 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
                             const SystemSettingsState& shown, const VoiceSetPlan& plan);
 PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& config,
                                const VoiceSetPlan& plan);
+
+// The segment (0 to 6) a segment file copies, known from its fixed name; -1 for another name.
+int segmentOfFile(const QString& fileName);
 
 // "812 B", "12.7 KB", "1.50 MB".
 QString byteSizeText(qint64 bytes);

@@ -111,7 +111,10 @@ void TestCliCheck::everyProblemOneALine()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err, QString());
     QVERIFY(result.out.endsWith(u'\n'));
-    const QStringList printed = result.out.chopped(1).split(u'\n');
+    // Warnings about meaning follow the problems (a new menu has no prompt yet); here only the
+    // problems count.
+    QStringList printed = result.out.chopped(1).split(u'\n');
+    printed.removeIf([](const QString& line) { return line.startsWith(u"warning: "_s); });
     QCOMPARE(printed.size(), lines);
     QVERIFY2(result.out.contains(fragment), qPrintable(result.out));
 

@@ -147,7 +147,8 @@ private slots:
     void refusedOutputFolderTouchesNothing()
     {
         TemporaryProgramFolder folder(ProgramData::Installed);
-        const Settings settings(folder.installation(u"Default"_s));
+        const Installation installation = folder.installation(u"Default"_s);
+        const Settings settings(installation);
         settings.WriteFilePath(1, folder.path());
         ProfileStore::shared().clear();
 

@@ -134,6 +134,7 @@ private slots:
     void menuPreviewListsWhatMakeWrites_data();
     void menuPreviewListsWhatMakeWrites();
     void markedRowsKeepMakeOff();
+    void warnedRowsKeepMakeOn();
     void segmentPreview();
     void exportsTheCallFlow_data();
     void exportsTheCallFlow();
@@ -214,6 +215,46 @@ void TestPreviewWindow::markedRowsKeepMakeOff()
     QVERIFY2(status.contains(u"Problems: 1"_s), qPrintable(status));
     QCOMPARE(QDir(editors.folder().filePath(u"Default/RAZUDUZU"_s)).entryList(QDir::Files),
              QStringList{u"9A%%%E%%.mp3"_s});
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestPreviewWindow::warnedRowsKeepMakeOn()
+{
+    Editors editors(u"Default"_s);
+    editors.folder().writeFile(u"Default/src/sales.mp3"_s, "Press one for sales.\n");
+    ScriptedDialogs dialogs;
+    editors.open<FrmMain>();
+    Seen seen;
+    QString status;
+    QColor warnedBackground;
+    QString content;
+    dialogs.answerDialog([&](QDialog& dialog) {
+        seen = inspect(dialog);
+        status = dialog.findChild<QLabel*>(u"lbStatus"_s)->text();
+        const auto* table = dialog.findChild<QTableWidget*>(u"tblFiles"_s);
+        const int row = int(seen.fileNames.indexOf(u"11%%%E@@.mp3"_s));
+        warnedBackground = table->item(row, 0)->background().color();
+        content = table->item(row, 3)->text();
+        clickButton(dialog, u"cmdClose"_s);
+    });
+    editors.clickPreview();
+
+    const qsizetype salesRow = seen.fileNames.indexOf(u"11%%%E@@.mp3"_s);
+    QCOMPARE(seen.markedRows, QList<int>{int(salesRow)});
+    QVERIFY2(seen.problems.at(salesRow).contains(u"\"sales.mp3\" is not MPEG audio"_s),
+             qPrintable(seen.problems.at(salesRow)));
+    // Its own colour, not that of a row that stops Make.
+    QVERIFY(warnedBackground.isValid());
+    QVERIFY(warnedBackground != QColor(0xfd, 0xe2, 0xe1));
+    QCOMPARE(seen.listedProblems.size(), 1);
+    QVERIFY2(seen.listedProblems.first().endsWith(seen.problems.at(salesRow)),
+             qPrintable(seen.listedProblems.first()));
+    QCOMPARE(seen.selectedAfterClick, int(salesRow));
+    QVERIFY(seen.makeEnabled);
+    QVERIFY2(status.contains(u"Problems: 0"_s) && status.contains(u"Warnings: 1"_s),
+             qPrintable(status));
+    // A prompt that is MP3 audio shows its format in the Content column; this one does not.
+    QVERIFY2(!content.contains(u"layer III"_s), qPrintable(content));
     QVERIFY(dialogs.messages().isEmpty());
 }
 

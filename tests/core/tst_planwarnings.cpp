@@ -1,0 +1,259 @@
+// Warnings about meaning and about prompt audio: what Make writes without complaint but callers
+// will not hear or get as meant. One oddity at a time on the delivered libraries.
+#include "catalogue/catalogue.h"
+#include "settings/profilestore.h"
+#include "settings/settings.h"
+#include "support/clirun.h"
+#include "support/programfolder.h"
+#include "voiceset/librarypreview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ivr;
+using namespace ivr::test;
+
+namespace {
+
+enum class Oddity
+{
+    None,
+    MenuWithoutPrompt,    // node 12 has keys below it but no prompt
+    NoOperation,          // node 11's operation is cleared
+    ExtensionBeyondLimit, // node 11 transfers to extension 41, the system page allows 20
+    GroupBeyondLimit,     // node 122 rings group 9, the system page allows 4
+    NoDialWithoutChoice,  // node 12's no-dial switch is on, its operation cleared
+    RootMakesNoFile,      // root 2 has neither prompt nor a file-making operation
+    SectionAllUnused,     // multi-segment: segment 1 ticked, every key of its section unused
+    TextPrompt,           // sales.mp3 holds text
+    RenamedWave,          // sales.mp3 is a WAV file
+    EmptyPrompt,          // sales.mp3 is empty
+    TruncatedPrompt,      // sales.mp3 cut after 100 bytes: still MP3, just short
+};
+
+void makeOdd(const TemporaryProgramFolder& folder, const Settings& settings, Oddity oddity)
+{
+    const auto writePrompt = [&](const QByteArray& bytes) {
+        folder.writeFile(u"Default/src/sales.mp3"_s, bytes);
+    };
+    switch (oddity) {
+    case Oddity::None:
+        break;
+    case Oddity::MenuWithoutPrompt:
+        settings.WriteFileNameValue(u"12"_s, QString());
+        break;
+    case Oddity::NoOperation:
+        settings.WriteFileNameValue(u"11_c0"_s, QString());
+        break;
+    case Oddity::ExtensionBeyondLimit:
+        settings.WriteFileNameValue(u"11_c2"_s, u"40"_s);
+        settings.WriteSysValue(u"extMaxNum"_s, u"20"_s);
+        break;
+    case Oddity::GroupBeyondLimit:
+        // Node 122 rings a group: F, ring mode, and the group from "%%%4113".
+        settings.WriteFileNameValue(u"122_c2"_s, u"8"_s);
+        settings.WriteSysValue(u"groupMaxNum"_s, u"4"_s);
+        break;
+    case Oddity::NoDialWithoutChoice:
+        settings.WriteNoDialValue(u"12_c0"_s, QString());
+        break;
+    case Oddity::RootMakesNoFile:
+        settings.WriteFileNameValue(u"2"_s, QString());
+        break;
+    case Oddity::SectionAllUnused:
+        settings.WriteFileNameValue(u"ogm1"_s, u"1,greeting.mp3"_s);
+        break;
+    case Oddity::TextPrompt:
+        writePrompt("Press one for sales.\n");
+        break;
+    case Oddity::RenamedWave:
+        writePrompt(QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(40, '\0'));
+        break;
+    case Oddity::EmptyPrompt:
+        writePrompt(QByteArray());
+        break;
+    case Oddity::TruncatedPrompt:
+        writePrompt(folder.readFile(u"Default/src/welcome.mp3"_s).left(100));
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Oddity)
+
+class TestPlanWarnings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ProfileStore::shared().clear(); }
+
+    void eachOddityWarnsOnce_data();
+    void eachOddityWarnsOnce();
+    void textsComeFromTheLanguageFile_data();
+    void textsComeFromTheLanguageFile();
+    void checkPrintsWarnings();
+};
+
+void TestPlanWarnings::eachOddityWarnsOnce_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<Oddity>("oddity");
+    QTest::addColumn<QString>("fragment"); // "" when nothing is to be warned
+    QTest::addColumn<bool>("hasRow");
+
+    const QString menu = u"Default"_s;
+    QTest::newRow("delivered menu library") << menu << Oddity::None << QString() << true;
+    QTest::newRow("delivered multi-segment library")
+        << u"MultiSegment"_s << Oddity::None << QString() << true;
+    QTest::newRow("menu without prompt")
+        << menu << Oddity::MenuWithoutPrompt << u"this menu has no prompt"_s << true;
+    QTest::newRow("no operation") << menu << Oddity::NoOperation << u"No operation chosen"_s
+                                  << true;
+    QTest::newRow("extension beyond the system page")
+        << menu << Oddity::ExtensionBeyondLimit << u"extension 41, above"_s << true;
+    QTest::newRow("group beyond the system page")
+        << menu << Oddity::GroupBeyondLimit << u"group 9, above"_s << true;
+    QTest::newRow("no-dial without a choice")
+        << menu << Oddity::NoDialWithoutChoice << u"no no-dial operation"_s << true;
+    QTest::newRow("root that makes no file")
+        << menu << Oddity::RootMakesNoFile << u"No file is made"_s << false;
+    QTest::newRow("key section all unused")
+        << u"MultiSegment"_s << Oddity::SectionAllUnused << u"\"Not used\""_s << true;
+    QTest::newRow("text named .mp3")
+        << menu << Oddity::TextPrompt << u"\"sales.mp3\" is not MPEG audio:"_s << true;
+    QTest::newRow("renamed WAV") << menu << Oddity::RenamedWave
+                                 << u"\"sales.mp3\" is not MPEG audio but WAV"_s << true;
+    QTest::newRow("empty prompt") << menu << Oddity::EmptyPrompt
+                                  << u"\"sales.mp3\" holds no audio"_s << true;
+    QTest::newRow("truncated MP3") << menu << Oddity::TruncatedPrompt << QString() << true;
+}
+
+void TestPlanWarnings::eachOddityWarnsOnce()
+{
+    QFETCH(QString, library);
+    QFETCH(Oddity, oddity);
+    QFETCH(QString, fragment);
+    QFETCH(bool, hasRow);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const Installation installation = folder.installation(library);
+    const Settings settings(installation);
+    makeOdd(folder, settings, oddity);
+    const int type = library == u"Default"_s ? LibraryType::Default : LibraryType::MultiSegment;
+    const LibraryPreview preview = previewOpenedLibrary(settings, type);
+
+    // Warnings never stop Make.
+    QVERIFY(!preview.report.hasProblems());
+    QStringList lines;
+    for (const PlanWarning& warning : preview.report.warnings)
+        lines << warning.line();
+    if (fragment.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(fragment), qPrintable(lines.first()));
+    const PlanWarning& warning = preview.report.warnings.first();
+    QCOMPARE(warning.row >= 0, hasRow);
+    if (hasRow)
+        QCOMPARE(preview.report.rows.at(warning.row).warning, warning.text);
+}
+
+void TestPlanWarnings::textsComeFromTheLanguageFile_data()
+{
+    QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<QString>("menuWarning");
+    QTest::addColumn<QString>("audioWarning");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("English") << 0 << u"this menu has no prompt"_s
+                             << u"\"sales.mp3\" is not MPEG audio"_s
+                             << u"MPEG-2 layer III, 16000 Hz, mono"_s;
+    QTest::newRow("Simplified Chinese")
+        << 1 << u"该菜单没有语音文件"_s << u"“sales.mp3”不是 MPEG 音频"_s
+        << u"MPEG-2 layer III, 16000 Hz, 单声道"_s;
+    QTest::newRow("Traditional Chinese")
+        << 2 << u"該選單沒有語音檔案"_s << u"「sales.mp3」不是 MPEG 音訊"_s
+        << u"MPEG-2 layer III, 16000 Hz, 單聲道"_s;
+}
+
+void TestPlanWarnings::textsComeFromTheLanguageFile()
+{
+    QFETCH(int, languageIndex);
+    QFETCH(QString, menuWarning);
+    QFETCH(QString, audioWarning);
+    QFETCH(QString, format);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const Installation installation = folder.installation(u"Default"_s, languageIndex);
+    const Settings settings(installation);
+    makeOdd(folder, settings, Oddity::TextPrompt);
+    makeOdd(folder, settings, Oddity::MenuWithoutPrompt);
+    const PlanReport report = previewOpenedLibrary(settings, LibraryType::Default).report;
+    QStringList texts;
+    for (const PlanWarning& warning : report.warnings)
+        texts << warning.text;
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.filter(menuWarning).size() == 1, qPrintable(texts.join(u'\n')));
+    QVERIFY2(texts.filter(audioWarning).size() == 1, qPrintable(texts.join(u'\n')));
+    // The content column tells the format of every prompt that is MPEG audio.
+    bool formatShown = false;
+    for (const PlanReportRow& row : report.rows)
+        formatShown = formatShown || row.content.contains(format);
+    QVERIFY(formatShown);
+}
+
+void TestPlanWarnings::checkPrintsWarnings()
+{
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const Installation installation = folder.installation(u"Default"_s);
+    const Settings settings(installation);
+    makeOdd(folder, settings, Oddity::RenamedWave);
+    makeOdd(folder, settings, Oddity::NoOperation);
+
+    CliResult result = runCliAt(folder.path(), {u"check"_s, u"--library"_s, u"Default"_s});
+    QCOMPARE(result.exitCode, 0);
+    const QStringList warnings = result.outLines();
+    QCOMPARE(warnings.size(), 2);
+    for (const QString& line : warnings)
+        QVERIFY2(line.startsWith(u"warning: "_s), qPrintable(line));
+
+    // --strict fails on the same lines, the prompt audio among them.
+    result = runCliAt(folder.path(), {u"check"_s, u"--strict"_s, u"--library"_s, u"Default"_s});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.outLines(), warnings);
+
+    // Every library of the catalogue, one block each: its name, then its lines indented.
+    result = runCliAt(folder.path(), {u"check"_s, u"--all"_s});
+    QCOMPARE(result.exitCode, 0);
+    QStringList expected{u"Default"_s};
+    for (const QString& line : warnings)
+        expected << u"  "_s + line;
+    expected << u"MultiSegment"_s;
+    QCOMPARE(result.outLines(), expected);
+    result = runCliAt(folder.path(), {u"check"_s, u"--all"_s, u"--strict"_s});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.outLines(), expected);
+
+    // A library that cannot be opened fails its own block; the others are still checked.
+    QVERIFY(QDir(folder.filePath(u"MultiSegment"_s)).removeRecursively());
+    QVERIFY(QFile::link(folder.filePath(u"gone"_s), folder.filePath(u"MultiSegment"_s)));
+    result = runCliAt(folder.path(), {u"check"_s, u"--all"_s});
+    QCOMPARE(result.exitCode, 1);
+    const QStringList lines = result.outLines();
+    QCOMPARE(lines.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
+    QCOMPARE(lines.size(), expected.size() + 1);
+    QCOMPARE(lines.at(expected.size() - 1), u"MultiSegment"_s);
+    QVERIFY2(lines.last().startsWith(u"  The folder of the voice library \"MultiSegment\""_s),
+             qPrintable(lines.last()));
+
+    // A problem that stops Make fails --all without --strict.
+    QVERIFY(QFile::remove(folder.filePath(u"tone/SFTONE.wav"_s)));
+    result = runCliAt(folder.path(), {u"check"_s, u"--all"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.out.contains(u"SFTONE.wav"_s), qPrintable(result.out));
+}
+
+QTEST_GUILESS_MAIN(TestPlanWarnings)
+#include "tst_planwarnings.moc"
