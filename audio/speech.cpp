@@ -2,6 +2,9 @@
 
 #include "settings/error.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <espeak-ng/speak_lib.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,8 +38,18 @@ int collectSamples(short* samples, int count, espeak_EVENT* events)
 int startEngine()
 {
     static const int sampleRate = [] {
-        const int rate =
-            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        // The portable package carries espeak-ng's data beside the executables; elsewhere the
+        // system's installed data is used.
+        const QString programFolder =
+            QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        const QByteArray bundled =
+            !programFolder.isEmpty() &&
+                    QFileInfo(programFolder + u"/espeak-ng-data/phontab"_s).isFile()
+                ? QFile::encodeName(programFolder)
+                : QByteArray();
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0,
+                                           bundled.isEmpty() ? nullptr : bundled.constData(),
+                                           espeakINITIALIZE_DONT_EXIT);
         if (rate <= 0)
             return 0;
         espeak_SetSynthCallback(&collectSamples);

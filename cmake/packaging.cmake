@@ -59,9 +59,22 @@ install(CODE "
             \"libQt6\" \"libicu\" \"libdouble-conversion\" \"libb2\\\\.\" \"libpcre2-16\"
             \"libarchive\\\\.so\" \"libmd4c\" \"libxkbcommon\"
             \"libxcb-(icccm|image|keysyms|render-util|cursor|util|xkb|xinput)\"
+            \"libespeak-ng\" \"libpcaudio\" \"libsonic\"
         POST_EXCLUDE_REGEXES \".*\")
     file(INSTALL \${libraries} DESTINATION \"\${prefix}/lib\" FOLLOW_SYMLINK_CHAIN)
 ")
+
+# Spoken placeholders: espeak-ng's library is bundled above (few desktops have it); its data
+# goes beside the executables, where audio/speech.cpp looks first: the phoneme tables, the
+# language definitions and the dictionaries of the three voices (English, Mandarin, Cantonese).
+find_path(IVR_ESPEAK_DATA phontab PATHS ${ESPEAK_NG_LIBDIR} ${ESPEAK_NG_PREFIX}/share
+    PATH_SUFFIXES espeak-ng-data NO_DEFAULT_PATH REQUIRED)
+install(FILES
+    ${IVR_ESPEAK_DATA}/phondata ${IVR_ESPEAK_DATA}/phondata-manifest ${IVR_ESPEAK_DATA}/phonindex
+    ${IVR_ESPEAK_DATA}/phontab ${IVR_ESPEAK_DATA}/intonations
+    ${IVR_ESPEAK_DATA}/en_dict ${IVR_ESPEAK_DATA}/cmn_dict ${IVR_ESPEAK_DATA}/yue_dict
+    DESTINATION espeak-ng-data)
+install(DIRECTORY ${IVR_ESPEAK_DATA}/lang ${IVR_ESPEAK_DATA}/voices DESTINATION espeak-ng-data)
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME ivrdesk)
