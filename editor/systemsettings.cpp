@@ -161,8 +161,10 @@ SystemPageResult storeSystemPage(const Settings& settings, const SystemSettingsS
     }
     if (result.refusals.isEmpty()) {
         for (const auto& [key, value] : values) {
-            if (auto refusal = storeValue(settings, key, value,
-                                          [&] { return settings.WriteSysValue(key, value); }))
+            // Captured by name: clang before 16 cannot capture a structured binding.
+            if (auto refusal = storeValue(settings, key, value, [&settings, &k = key, &v = value] {
+                    return settings.WriteSysValue(k, v);
+                }))
                 result.refusals.append(*refusal);
         }
     }
