@@ -7,6 +7,7 @@
 #include "voiceset/nameprefix.h"
 #include "voiceset/nodecode.h"
 #include "voiceset/outputfolderguard.h"
+#include "voiceset/problemtext.h"
 #include "voiceset/systemfilename.h"
 
 #include <QHash>
@@ -65,8 +66,8 @@ class MenuPlanner
 {
 public:
     MenuPlanner(const Settings& settings, const MenuMakeInputs& inputs)
-        : m_settings(settings), m_sourceFolder(inputs.shown.sourceFolder),
-          m_toneFolder(settings.installation().toneFolder())
+        : m_settings(settings), m_installation(settings.installation()),
+          m_sourceFolder(inputs.shown.sourceFolder), m_toneFolder(m_installation.toneFolder())
     {
     }
 
@@ -86,18 +87,16 @@ public:
         }
     }
 
-    QString toneFolder() const { return m_toneFolder; }
-
 private:
-    static QString describe(const QString& key, const QString& problem)
+    QString describe(const QString& key, const QString& problem) const
     {
-        return u"Node %1: %2"_s.arg(key, problem);
+        return problemText(m_installation, u"3103", u"Node %1: %2"_s).arg(key, problem);
     }
-    static QString describe(const QString& key, const Error& error)
+    QString describe(const QString& key, const Error& error) const
     {
         return describe(key, error.description());
     }
-    static VoiceSetEntry ofNode(const QString& key, VoiceSetEntry entry)
+    VoiceSetEntry ofNode(const QString& key, VoiceSetEntry entry) const
     {
         entry.nodeKey = key;
         if (!entry.problem.isEmpty())
@@ -122,9 +121,10 @@ private:
         if (!prompt.isEmpty())
             entry = promptEntry(Kind::Menu, fileName, prompt);
         else if (rootClass == 1 || rootClass == 2)
-            entry = copyEntry(Kind::Menu, fileName, m_toneFolder + u'/' + key + mp3);
+            entry =
+                copyEntry(m_installation, Kind::Menu, fileName, m_toneFolder + u'/' + key + mp3);
         else if (!isRoot || code.startsWith(u'E') || code.startsWith(u'F'))
-            entry = emptyEntry(Kind::Menu, fileName);
+            entry = emptyEntry(m_installation, Kind::Menu, fileName);
         else
             return std::nullopt;
         return entry;
@@ -151,7 +151,7 @@ private:
             noDialPrefix(key) +
             NoDialCode(readChoices(m_settings, noDialSection, key), operLookup(m_settings)) + mp3;
         const QString prompt = m_settings.ReadLibraryValue(noDialSection, key, QString());
-        return prompt.isEmpty() ? emptyEntry(Kind::NoDial, fileName)
+        return prompt.isEmpty() ? emptyEntry(m_installation, Kind::NoDial, fileName)
                                 : promptEntry(Kind::NoDial, fileName, prompt);
     }
 
@@ -160,25 +160,29 @@ private:
     VoiceSetEntry promptEntry(Kind kind, const QString& fileName, const QString& prompt) const
     {
         if (isPlainFileName(prompt))
-            return copyEntry(kind, fileName, m_sourceFolder + u'/' + prompt);
+            return copyEntry(m_installation, kind, fileName, m_sourceFolder + u'/' + prompt);
         return refusedCopyEntry(
             kind, fileName,
-            u"The prompt \"%1\" is not a file name in the source folder \"%2\"."_s.arg(
-                prompt, m_sourceFolder));
+            problemText(m_installation, u"3104",
+                        u"The prompt \"%1\" is not a file name in the source folder \"%2\"."_s)
+                .arg(prompt, m_sourceFolder));
     }
 
     const Settings& m_settings;
+    const Installation& m_installation;
     QString m_sourceFolder;
     QString m_toneFolder;
     QHash<QString, QString> m_rootClassTexts;
 };
 
-VoiceSetEntry systemEntry(const SystemSettingsState& shown)
+VoiceSetEntry systemEntry(const Installation& installation, const SystemSettingsState& shown)
 {
     try {
-        return emptyEntry(Kind::System, SystemFileName(shown));
+        return emptyEntry(installation, Kind::System, SystemFileName(shown));
     } catch (const Error& error) {
-        return problemEntry(Kind::System, QString(), u"System file: %1"_s.arg(error.description()));
+        return problemEntry(
+            Kind::System, QString(),
+            problemText(installation, u"3105", u"System file: %1"_s).arg(error.description()));
     }
 }
 
@@ -196,13 +200,15 @@ void addExtensionEntries(const Settings& settings, QList<VoiceSetEntry>& entries
         entries.append(problemEntry(Kind::Group, QString(), error.description()));
         return;
     }
-    entries.append(emptyEntry(Kind::Group, GroupFileName(sysValue(settings, u"extGroup0"_s),
-                                                         sysValue(settings, u"extGroup1"_s))));
+    const Installation& installation = settings.installation();
+    entries.append(emptyEntry(
+        installation, Kind::Group,
+        GroupFileName(sysValue(settings, u"extGroup0"_s), sysValue(settings, u"extGroup1"_s))));
     for (int line = 1; line <= 4; ++line) {
         const QString index = QString::number(line - 1);
-        entries.append(
-            emptyEntry(Kind::Ring, RingFileName(line, sysValue(settings, u"coRingExt0"_s + index),
-                                                sysValue(settings, u"coRingExt1"_s + index))));
+        entries.append(emptyEntry(installation, Kind::Ring,
+                                  RingFileName(line, sysValue(settings, u"coRingExt0"_s + index),
+                                               sysValue(settings, u"coRingExt1"_s + index))));
     }
 }
 
@@ -214,8 +220,11 @@ qint16 menuModelIndex(const Settings& settings)
     bool isNumber = false;
     text.trimmed().toDouble(&isNumber);
     if (!isNumber) {
-        throw Error(u"The model index jx = \"%1\" in [PbxType] of %2 is not a number."_s.arg(
-            text, settings.installation().librarySettingsPath()));
+        const Installation& installation = settings.installation();
+        throw Error(
+            problemText(installation, u"3106",
+                        u"The model index jx = \"%1\" in [PbxType] of %2 is not a number."_s)
+                .arg(text, installation.librarySettingsPath()));
     }
     return WholeNumber(text);
 }
@@ -232,10 +241,10 @@ VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& input
 
     if (settings.installation().hasLibraryFolderName())
         plan.librarySettingsFile = settings.installation().librarySettingsPath();
-    plan.entries.append(toneEntry(planner.toneFolder()));
+    plan.entries.append(toneEntry(settings.installation()));
     for (const QString& key : inputs.nodeKeys)
         planner.addNode(key, plan.entries);
-    plan.entries.append(systemEntry(inputs.shown));
+    plan.entries.append(systemEntry(settings.installation(), inputs.shown));
     addExtensionEntries(settings, plan.entries);
     return plan;
 }

@@ -3,6 +3,7 @@
 #include "files/stagedfolder.h"
 #include "settings/language.h"
 #include "settings/settings.h"
+#include "voiceset/problemtext.h"
 #include "voiceset/voicesetfilename.h"
 
 #include <QDir>
@@ -80,9 +81,13 @@ void addLibraryFolders(const Installation& installation, QList<KeptFolder>& kept
         library.currentLibrary = name;
         const QString folder = resolvedPath(library.libraryFolder(name));
         const bool isCurrent = !installation.currentLibrary.isEmpty() && folder == current;
-        const QString why = u"the folder of the voice library \"%1\""_s.arg(name);
+        const QString why =
+            problemText(installation, u"3138", u"the folder of the voice library \"%1\""_s)
+                .arg(name);
         kept.append({folder, why, !isCurrent});
-        const QString sourceWhy = u"the source folder of the voice library \"%1\""_s.arg(name);
+        const QString sourceWhy =
+            problemText(installation, u"3139", u"the source folder of the voice library \"%1\""_s)
+                .arg(name);
         kept.append({resolvedPath(folder + u"/src"_s), sourceWhy});
         const QString stored =
             Settings(library).ReadLibraryValue(u"FilePath"_s, u"src"_s, QString()).trimmed();
@@ -98,12 +103,17 @@ QList<KeptFolder> keptFolders(const Installation& installation, const QString& s
         if (!path.trimmed().isEmpty())
             kept.append({resolvedPath(path), why, withInside});
     };
-    keep(QDir::homePath(), u"your home folder"_s);
-    keep(installation.programFolder, u"the program folder"_s);
-    keep(sourceFolder, u"the source folder of the prompts"_s);
-    keep(installation.ogmSourceFolder(), u"the prompt folder of the multi-segment mode"_s);
-    keep(installation.toneFolder(), u"the tone folder"_s);
-    keep(installation.pathBelow(u"config"_s), u"the config folder with the templates"_s, true);
+    const auto text = [&installation](QStringView key, const QString& english) {
+        return problemText(installation, key, english);
+    };
+    keep(QDir::homePath(), text(u"3132", u"your home folder"_s));
+    keep(installation.programFolder, text(u"3133", u"the program folder"_s));
+    keep(sourceFolder, text(u"3134", u"the source folder of the prompts"_s));
+    keep(installation.ogmSourceFolder(),
+         text(u"3135", u"the prompt folder of the multi-segment mode"_s));
+    keep(installation.toneFolder(), text(u"3136", u"the tone folder"_s));
+    keep(installation.pathBelow(u"config"_s),
+         text(u"3137", u"the config folder with the templates"_s), true);
     addLibraryFolders(installation, kept);
     return kept;
 }
@@ -113,25 +123,30 @@ QList<KeptFolder> keptFolders(const Installation& installation, const QString& s
 QString outputFolderRefusal(const QString& outputFolder, const Installation& installation,
                             const QString& sourceFolder)
 {
+    const auto text = [&installation](QStringView key, const QString& english) {
+        return problemText(installation, key, english);
+    };
     const QString folder = outputFolder.trimmed();
     if (folder.isEmpty())
-        return u"No output folder is given."_s;
-    const auto refused = [&folder](const QString& why) {
-        return u"The output folder \"%1\" is not used, because Make replaces it whole and "
-               u"%2."_s.arg(folder, why);
+        return text(u"3120", u"No output folder is given."_s);
+    const auto refused = [&folder, &text](const QString& why) {
+        return text(u"3121",
+                    u"The output folder \"%1\" is not used, because Make replaces it whole and "
+                    u"%2."_s)
+            .arg(folder, why);
     };
     if (QDir::isRelativePath(folder))
-        return refused(u"it is not a full path"_s);
+        return refused(text(u"3122", u"it is not a full path"_s));
     const QString resolved = resolvedPath(folder);
     if (QDir(resolved).isRoot())
-        return refused(u"it is the root of a filesystem"_s);
+        return refused(text(u"3123", u"it is the root of a filesystem"_s));
     if (isStagedFolderName(QFileInfo(QDir::cleanPath(folder)).fileName()))
-        return refused(u"it is a folder that an interrupted Make left behind"_s);
+        return refused(text(u"3124", u"it is a folder that an interrupted Make left behind"_s));
     for (const KeptFolder& kept : keptFolders(installation, sourceFolder)) {
         if (isSameOrContains(resolved, kept.path))
-            return refused(u"it is or contains %1"_s.arg(kept.why));
+            return refused(text(u"3125", u"it is or contains %1"_s).arg(kept.why));
         if (kept.withInside && isInside(resolved, kept.path))
-            return refused(u"it lies in %1"_s.arg(kept.why));
+            return refused(text(u"3126", u"it lies in %1"_s).arg(kept.why));
     }
     // A folder written below the program folder that a link leads elsewhere: a library folder
     // that is a link, say, would have Make replace a folder the program does not own.
@@ -139,22 +154,24 @@ QString outputFolderRefusal(const QString& outputFolder, const Installation& ins
         QDir::cleanPath(QFileInfo(installation.programFolder).absoluteFilePath());
     if (isInside(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), program) &&
         !isInside(resolved, resolvedPath(program)))
-        return refused(u"a link leads it out of the program folder"_s);
+        return refused(text(u"3127", u"a link leads it out of the program folder"_s));
     // Replacing a link would replace the folder it points to, wherever that is; the trailing
     // separator is dropped first because it makes the link look like its target.
     if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
-        return refused(u"it is a link to another place; Make only replaces a real folder"_s);
+        return refused(
+            text(u"3128", u"it is a link to another place; Make only replaces a real folder"_s));
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return refused(u"it is a file, not a folder"_s);
+        return refused(text(u"3129", u"it is a file, not a folder"_s));
     if (info.isDir() && holdsSubfolders(folder))
-        return refused(u"it holds subfolders, which a voice file set never has"_s);
+        return refused(text(u"3130", u"it holds subfolders, which a voice file set never has"_s));
     // Make creates only the output folder itself; saying so now keeps a preview from passing a
     // folder that Make cannot create.
     const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
     if (!info.exists() && !QFileInfo(parent).isDir())
-        return u"The output folder \"%1\" could not be created: the folder \"%2\" that would "
-               u"hold it does not exist."_s.arg(folder, parent);
+        return text(u"3131", u"The output folder \"%1\" could not be created: the folder \"%2\" "
+                             u"that would hold it does not exist."_s)
+            .arg(folder, parent);
     return QString();
 }
 

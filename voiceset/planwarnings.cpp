@@ -59,12 +59,14 @@ void addMenuWarnings(const Settings& settings, const MenuTree& tree,
     QSet<QString> nodesWithFile;
     for (int i = 0; i < plan.entries.size(); ++i) {
         const VoiceSetEntry& entry = plan.entries.at(i);
+        if (entry.kind == Kind::Menu)
+            nodesWithFile.insert(entry.nodeKey);
+        // A row that stops Make says enough already.
         if (entry.nodeKey.isEmpty() || !entry.problem.isEmpty())
             continue;
         const QString subject = report.rows.at(i).subject;
         const int rootClass = MenuTree::rootClassOf(settings, entry.nodeKey);
         if (entry.kind == Kind::Menu) {
-            nodesWithFile.insert(entry.nodeKey);
             const MenuNode* node = tree.node(entry.nodeKey);
             // The editable menus of class 0 are what callers walk through; the other classes
             // hold optional features that are simply off while nothing is chosen.

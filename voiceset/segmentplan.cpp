@@ -5,6 +5,7 @@
 #include "settings/conversions.h"
 #include "settings/language.h"
 #include "voiceset/outputfolderguard.h"
+#include "voiceset/problemtext.h"
 
 #include <array>
 #include <vector>
@@ -35,16 +36,11 @@ QChar sectionLetter(int section)
     return QChar(u'A' + section);
 }
 
+// The segment's caption in the interface language; its number when the language file lacks it.
 QString segmentCaption(const Installation& installation, int s)
 {
     const QString caption = LoadText(installation, u"frmMainMode1", QString::number(1001 + s));
-    return caption.isEmpty() ? u"segment %1"_s.arg(s) : u"\"%1\""_s.arg(caption);
-}
-
-QString keyCaption(const Installation& installation, int k)
-{
-    return u"key %1 of %2"_s.arg(k % KeysPerSection)
-        .arg(segmentCaption(installation, k / KeysPerSection));
+    return caption.isEmpty() ? QString::number(s + 1) : caption;
 }
 
 void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
@@ -54,7 +50,8 @@ void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
     const QString name = segment.ticked ? segment.fileName.trimmed() : QString();
     if (name.isEmpty()) {
         if (s == 0)
-            plan.entries << emptyEntry(VoiceSetEntry::Kind::Segment, segmentFileNames()[0].front());
+            plan.entries << emptyEntry(installation, VoiceSetEntry::Kind::Segment,
+                                       segmentFileNames()[0].front());
         return;
     }
     const QString folder = installation.ogmSourceFolder();
@@ -62,12 +59,14 @@ void addSegmentEntries(VoiceSetPlan& plan, const Installation& installation,
         if (!isPlainFileName(name)) {
             plan.entries << refusedCopyEntry(
                 VoiceSetEntry::Kind::Segment, fileName,
-                u"The prompt \"%1\" of %2 is not a file name in the folder \"%3\"."_s.arg(
-                    name, segmentCaption(installation, s), folder));
+                problemText(
+                    installation, u"3107",
+                    u"The prompt \"%1\" of \"%2\" is not a file name in the folder \"%3\"."_s)
+                    .arg(name, segmentCaption(installation, s), folder));
             continue;
         }
         const QString found = findOgmPrompt(folder, name);
-        plan.entries << copyEntry(VoiceSetEntry::Kind::Segment, fileName,
+        plan.entries << copyEntry(installation, VoiceSetEntry::Kind::Segment, fileName,
                                   found.isEmpty() ? folder + u'/' + name : found);
     }
 }
@@ -77,20 +76,26 @@ void addKeyEntry(VoiceSetPlan& plan, const Installation& installation, const Key
     if (key.type == 0)
         return;
     const QString code = key.resolved() ? segmentKeyCode(key.type, key.value) : QString();
-    VoiceSetEntry entry = emptyEntry(VoiceSetEntry::Kind::Key, segmentKeyFileName(k, code));
+    VoiceSetEntry entry =
+        emptyEntry(installation, VoiceSetEntry::Kind::Key, segmentKeyFileName(k, code));
+    const QString digit = QString::number(k % KeysPerSection);
+    const QString segment = segmentCaption(installation, k / KeysPerSection);
     if (key.type < 0) {
-        entry.problem = u"The key type of %1 is unknown (stored as \"%2\"); choose a key type "
-                        u"and make again."_s.arg(keyCaption(installation, k), key.unresolvedEntry);
+        entry.problem = problemText(installation, u"3108",
+                                    u"The key type of key %1 of \"%2\" is unknown (stored as "
+                                    u"\"%3\"); choose a key type and make again."_s)
+                            .arg(digit, segment, key.unresolvedEntry);
     } else if (key.value < 0) {
-        entry.problem = u"%1 has no value selected (stored as \"%2\"); choose a value and make "
-                        u"again."_s.arg(keyCaption(installation, k), key.unresolvedEntry);
+        entry.problem = problemText(installation, u"3109",
+                                    u"Key %1 of \"%2\" has no value selected (stored as \"%3\"); "
+                                    u"choose a value and make again."_s)
+                            .arg(digit, segment, key.unresolvedEntry);
     } else if (code.isEmpty()) {
         entry.problem =
-            u"The value %1 of %2 cannot be written into a file name."_s.arg(key.value + 1)
-                .arg(keyCaption(installation, k));
+            problemText(installation, u"3110",
+                        u"The value %1 of key %2 of \"%3\" cannot be written into a file name."_s)
+                .arg(QString::number(key.value + 1), digit, segment);
     }
-    if (!entry.problem.isEmpty())
-        entry.problem[0] = entry.problem[0].toUpper();
     plan.entries << entry;
 }
 
@@ -141,7 +146,7 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
         plan.foreignFiles = foreignFiles(plan.outputFolder);
     if (installation.hasLibraryFolderName())
         plan.librarySettingsFile = installation.librarySettingsPath();
-    plan.entries << toneEntry(installation.toneFolder());
+    plan.entries << toneEntry(installation);
     for (int s = 0; s < SegmentCount; ++s)
         addSegmentEntries(plan, installation, config, s);
     for (int section = 0; section < SectionCount; ++section) {

@@ -1,6 +1,7 @@
 #include "voiceset/voicesetplan.h"
 
 #include "files/plainfilename.h"
+#include "voiceset/problemtext.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -26,34 +27,38 @@ qsizetype VoiceSetPlan::copyCount() const
                          [](const VoiceSetEntry& entry) { return entry.isCopy(); });
 }
 
-VoiceSetEntry toneEntry(const QString& toneFolder)
+VoiceSetEntry toneEntry(const Installation& installation)
 {
-    return copyEntry(VoiceSetEntry::Kind::Tone, u"SFTONE.wav"_s, toneFolder + u"/SFTONE.wav"_s);
+    return copyEntry(installation, VoiceSetEntry::Kind::Tone, u"SFTONE.wav"_s,
+                     installation.toneFolder() + u"/SFTONE.wav"_s);
 }
 
-VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
-                        const QString& sourcePath)
+VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                        const QString& fileName, const QString& sourcePath)
 {
-    VoiceSetEntry entry = refusedCopyEntry(kind, fileName, fileNameProblem(fileName));
+    VoiceSetEntry entry = refusedCopyEntry(kind, fileName, fileNameProblem(installation, fileName));
     entry.sourcePath = sourcePath;
     if (!entry.problem.isEmpty())
         return entry;
     const QFileInfo source(sourcePath);
     if (!source.isFile())
-        entry.problem =
-            u"The file \"%1\" to be copied as %2 does not exist."_s.arg(sourcePath, fileName);
+        entry.problem = problemText(installation, u"3100",
+                                    u"The file \"%1\" to be copied as %2 does not exist."_s)
+                            .arg(sourcePath, fileName);
     else if (!source.isReadable())
-        entry.problem =
-            u"The file \"%1\" to be copied as %2 cannot be read."_s.arg(sourcePath, fileName);
+        entry.problem = problemText(installation, u"3101",
+                                    u"The file \"%1\" to be copied as %2 cannot be read."_s)
+                            .arg(sourcePath, fileName);
     return entry;
 }
 
-VoiceSetEntry emptyEntry(VoiceSetEntry::Kind kind, const QString& fileName)
+VoiceSetEntry emptyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                         const QString& fileName)
 {
     VoiceSetEntry entry;
     entry.kind = kind;
     entry.fileName = fileName;
-    entry.problem = fileNameProblem(fileName);
+    entry.problem = fileNameProblem(installation, fileName);
     return entry;
 }
 
@@ -68,10 +73,12 @@ VoiceSetEntry refusedCopyEntry(VoiceSetEntry::Kind kind, const QString& fileName
     return entry;
 }
 
-QString fileNameProblem(const QString& fileName)
+QString fileNameProblem(const Installation& installation, const QString& fileName)
 {
     if (!isPlainFileName(fileName)) {
-        return u"The file name \"%1\" would not lie directly in the output folder."_s.arg(fileName);
+        return problemText(installation, u"3102",
+                           u"The file name \"%1\" would not lie directly in the output folder."_s)
+            .arg(fileName);
     }
     return QString();
 }

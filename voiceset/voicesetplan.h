@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/installation.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,17 +58,19 @@ struct VoiceSetPlan
 };
 
 // The tone file every voice file set starts with, or its problem when the file is missing.
-VoiceSetEntry toneEntry(const QString& toneFolder);
+VoiceSetEntry toneEntry(const Installation& installation);
 
 // A copy entry whose source is checked now; a missing or unreadable source is its problem.
-VoiceSetEntry copyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
-                        const QString& sourcePath);
-VoiceSetEntry emptyEntry(VoiceSetEntry::Kind kind, const QString& fileName);
+// Problems are told in the interface language of installation.
+VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                        const QString& fileName, const QString& sourcePath);
+VoiceSetEntry emptyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                         const QString& fileName);
 // A copy entry that cannot be made, for the reason given; its source is never looked at.
 VoiceSetEntry refusedCopyEntry(VoiceSetEntry::Kind kind, const QString& fileName,
                                const QString& problem);
 
 // A file name that would land outside the output folder is refused: "" when the name is safe.
-QString fileNameProblem(const QString& fileName);
+QString fileNameProblem(const Installation& installation, const QString& fileName);
 
 } // namespace ivr

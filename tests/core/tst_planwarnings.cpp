@@ -168,29 +168,41 @@ void TestPlanWarnings::textsComeFromTheLanguageFile_data()
     QTest::addColumn<QString>("menuWarning");
     QTest::addColumn<QString>("audioWarning");
     QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("missingPrompt");
+    QTest::addColumn<QString>("sourceAsOutput");
     QTest::newRow("English") << 0 << u"this menu has no prompt"_s
                              << u"\"sales.mp3\" is not MPEG audio"_s
-                             << u"MPEG-2 layer III, 16000 Hz, mono"_s;
+                             << u"MPEG-2 layer III, 16000 Hz, mono"_s << u"Node 2: The file \""_s
+                             << u"\" is not used, because Make replaces it whole and it is or "
+                                u"contains the source folder of the prompts."_s;
     QTest::newRow("Simplified Chinese")
         << 1 << u"该菜单没有语音文件"_s << u"“sales.mp3”不是 MPEG 音频"_s
-        << u"MPEG-2 layer III, 16000 Hz, 单声道"_s;
+        << u"MPEG-2 layer III, 16000 Hz, 单声道"_s << u"节点 2：要复制为"_s
+        << u"”，因为生成时会整个替换它，而它就是或包含语音文件的源文件目录。"_s;
     QTest::newRow("Traditional Chinese")
         << 2 << u"該選單沒有語音檔案"_s << u"「sales.mp3」不是 MPEG 音訊"_s
-        << u"MPEG-2 layer III, 16000 Hz, 單聲道"_s;
+        << u"MPEG-2 layer III, 16000 Hz, 單聲道"_s << u"節點 2：要複製為"_s
+        << u"」，因為產生時會整個取代它，而它就是或包含語音檔的來源資料夾。"_s;
 }
 
+// Warnings and problems read in the interface language, like every other text of the preview.
 void TestPlanWarnings::textsComeFromTheLanguageFile()
 {
     QFETCH(int, languageIndex);
     QFETCH(QString, menuWarning);
     QFETCH(QString, audioWarning);
     QFETCH(QString, format);
+    QFETCH(QString, missingPrompt);
+    QFETCH(QString, sourceAsOutput);
     const TemporaryProgramFolder folder(ProgramData::Installed);
     const Installation installation = folder.installation(u"Default"_s, languageIndex);
     const Settings settings(installation);
     makeOdd(folder, settings, Oddity::TextPrompt);
     makeOdd(folder, settings, Oddity::MenuWithoutPrompt);
-    const PlanReport report = previewOpenedLibrary(settings, LibraryType::Default).report;
+    QVERIFY(QFile::remove(folder.filePath(u"Default/src/night.mp3"_s)));
+    QVERIFY(settings.WriteFilePath(1, folder.filePath(u"Default/src"_s)));
+    const LibraryPreview preview = previewOpenedLibrary(settings, LibraryType::Default);
+    const PlanReport& report = preview.report;
     QStringList texts;
     for (const PlanWarning& warning : report.warnings)
         texts << warning.text;
@@ -202,6 +214,11 @@ void TestPlanWarnings::textsComeFromTheLanguageFile()
     for (const PlanReportRow& row : report.rows)
         formatShown = formatShown || row.content.contains(format);
     QVERIFY(formatShown);
+
+    const QStringList problems = planProblems(preview.plan);
+    QCOMPARE(problems.size(), 2);
+    QVERIFY2(problems.first().endsWith(sourceAsOutput), qPrintable(problems.first()));
+    QVERIFY2(problems.last().startsWith(missingPrompt), qPrintable(problems.last()));
 }
 
 void TestPlanWarnings::checkPrintsWarnings()

@@ -31,7 +31,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(bool, problem);
-        const QString description = ivr::fileNameProblem(fileName);
+        const QString description = ivr::fileNameProblem(ivr::Installation(), fileName);
         QCOMPARE(!description.isEmpty(), problem);
         if (problem)
             QVERIFY2(description.contains(fileName), qPrintable(description));
