@@ -33,6 +33,20 @@ QString convertedPath(const QString& inputPath, const QString& folder)
     return QDir(folder).filePath(QFileInfo(inputPath).completeBaseName() + u".mp3"_s);
 }
 
+QString unusedConvertedPath(const QString& inputPath, const QString& folder)
+{
+    const QString path = convertedPath(inputPath, folder);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return path;
+    const QString base = QFileInfo(inputPath).completeBaseName();
+    for (int n = 2; n <= 99; ++n) {
+        const QString numbered = QDir(folder).filePath(u"%1-%2.mp3"_s.arg(base).arg(n));
+        if (!QFileInfo::exists(numbered) && !QFileInfo(numbered).isSymLink())
+            return numbered;
+    }
+    return QString();
+}
+
 QStringList filesToConvert(const QString& folder)
 {
     QStringList files;

@@ -17,6 +17,9 @@ bool needsConversion(const QString& path);
 
 // The MP3 a recording becomes in folder: its base name with ".mp3" ("hello.wav" -> "hello.mp3").
 QString convertedPath(const QString& inputPath, const QString& folder);
+// The same when no file has that name yet, else the first free one of "hello-2.mp3" to
+// "hello-99.mp3"; "" when all are taken. A conversion never replaces a file.
+QString unusedConvertedPath(const QString& inputPath, const QString& folder);
 
 // The files of folder a folder conversion takes: audio files by their extension that are not MP3
 // and whose MP3 does not exist yet, sorted by name.

@@ -10,6 +10,7 @@
 #include "ui/makerunner.h"
 #include "ui/nodepane.h"
 #include "ui/previewwindow.h"
+#include "ui/promptconversionoffer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -310,7 +311,13 @@ QWidget* FrmMain::buildFoldersPage()
     layout->addWidget(lbDes, 2, 0, 1, 2);
     layout->addWidget(m_txtDesPath, 3, 0);
     layout->addWidget(m_cmdFilePathSel[1], 3, 1);
-    layout->setRowStretch(4, 1);
+    // Recordings that arrive as WAV and the like, made MP3 beside themselves in one go.
+    auto* cmdConvertFolder = new QPushButton(u"1096Convert folder to MP3..."_s, page);
+    cmdConvertFolder->setObjectName(u"cmdConvertFolder"_s);
+    connect(cmdConvertFolder, &QPushButton::clicked, this,
+            [this] { convertSourceFolder(this, m_installation, m_txtSrcPath->text().trimmed()); });
+    layout->addWidget(cmdConvertFolder, 4, 0, Qt::AlignLeft);
+    layout->setRowStretch(5, 1);
     return page;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frmmainmode1.h"
 
+#include "audio/promptconversion.h"
 #include "editor/segmentprompt.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -10,9 +11,11 @@
 #include "ui/localizeform.h"
 #include "ui/makerunner.h"
 #include "ui/previewwindow.h"
+#include "ui/promptconversionoffer.h"
 #include "ui/promptcopyoffer.h"
 #include "ui/promptplayer.h"
 #include "ui/qtpromptplayer.h"
+#include "ui/speakdialog.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
 
@@ -188,7 +191,7 @@ QWidget* FrmMainMode1::buildUpperFrame()
 
         auto* path = new QLineEdit(frame);
         path->setObjectName(u"txtOgmPath_%1"_s.arg(s));
-        path->setGeometry(twipRect(2200, SegmentRowTops[s], 3000, RowHeight));
+        path->setGeometry(twipRect(2200, SegmentRowTops[s], 1950, RowHeight));
         path->installEventFilter(this);
         connect(path, &QLineEdit::textEdited, this, [this, s](const QString& typed) {
             // Typing into one box is one edit until another edit comes between.
@@ -200,9 +203,16 @@ QWidget* FrmMainMode1::buildUpperFrame()
 
         auto* browse = new QPushButton(u"1120"_s, frame);
         browse->setObjectName(u"cmdOgmBrowse_%1"_s.arg(s));
-        browse->setGeometry(twipRect(5250, SegmentRowTops[s], 1100, RowHeight));
+        browse->setGeometry(twipRect(4200, SegmentRowTops[s], 1050, RowHeight));
         connect(browse, &QPushButton::clicked, this, [this, s] { pickPromptFile(s); });
         m_cmdOgmBrowse << browse;
+
+        // A spoken placeholder until the real recording exists.
+        auto* speak = new QPushButton(u"1095"_s, frame);
+        speak->setObjectName(u"cmdOgmSpeak_%1"_s.arg(s));
+        speak->setGeometry(twipRect(5300, SegmentRowTops[s], 1050, RowHeight));
+        connect(speak, &QPushButton::clicked, this, [this, s] { speakSegmentPrompt(s); });
+        m_cmdOgmSpeak << speak;
 
         auto* check = new QCheckBox(u"1027"_s, frame);
         check->setObjectName(u"chkOgmEnable_%1"_s.arg(s));
@@ -274,6 +284,7 @@ void FrmMainMode1::mirrorConfig()
         m_cmdOgmPlay[s]->setEnabled(segment.titleEnabled);
         m_txtOgmPath[s]->setEnabled(segment.boxEnabled);
         m_cmdOgmBrowse[s]->setEnabled(segment.boxEnabled);
+        m_cmdOgmSpeak[s]->setEnabled(segment.boxEnabled);
         if (m_txtOgmPath[s]->text() != segment.fileName)
             m_txtOgmPath[s]->setText(segment.fileName);
         m_chkOgmEnable[s]->setEnabled(segment.checkEnabled);
@@ -375,23 +386,42 @@ void FrmMainMode1::pickPromptFile(int s)
 {
     const QString folder = m_installation.ogmSourceFolder();
     const std::optional<QString> picked =
-        Dialogs::current().openFile(this, folder, u"mp3(*.mp3)"_s);
+        Dialogs::current().openFile(this, folder, promptFileFilter());
     if (!picked)
         return;
+    // The exchange plays only MP3: a recording of another format is converted into the folder.
+    if (needsConversion(*picked)) {
+        if (const std::optional<QString> converted =
+                offerPromptConversion(this, m_installation, *picked, folder))
+            showPickedPrompt(s, *converted);
+        return;
+    }
     try {
         const std::optional<QString> copyName =
             promptNameForCopy(this, m_installation, *picked, folder, m_settings.libraryCodePage());
         if (!copyName)
             return;
-        const QString name = copyPromptIntoOgmSource(m_installation, *picked, *copyName);
-        recordOnScreen(text(u"1111").arg(m_lbOgmTitle[s]->text()), -1,
-                       [this, s, name] { m_config.setFileName(s, name); });
-        m_txtOgmPath[s]->setText(name);
-        updateUnsavedChanges();
+        showPickedPrompt(s, copyPromptIntoOgmSource(m_installation, *picked, *copyName));
     } catch (const Error& error) {
         Dialogs::current().message(this, error.description(),
                                    QApplication::applicationDisplayName(), Dialogs::Icon::None);
     }
+}
+
+void FrmMainMode1::speakSegmentPrompt(int s)
+{
+    if (const std::optional<QString> spoken =
+            speakPrompt(this, m_installation, m_installation.ogmSourceFolder(), m_player))
+        showPickedPrompt(s, *spoken);
+}
+
+// A prompt put into the ogm source folder becomes the segment's file name as one undoable edit.
+void FrmMainMode1::showPickedPrompt(int s, const QString& name)
+{
+    recordOnScreen(text(u"1111").arg(m_lbOgmTitle[s]->text()), -1,
+                   [this, s, name] { m_config.setFileName(s, name); });
+    m_txtOgmPath[s]->setText(name);
+    updateUnsavedChanges();
 }
 
 void FrmMainMode1::previewSegment(int s)

@@ -22,7 +22,8 @@ class PromptPlayer;
 // The multi-segment editor frmMainMode1: the model list, seven prompt segments and three key
 // sections of ten keys. The rules live in SegmentConfig; this window mirrors it and hands every
 // click to it. Controls carry the objectNames cbPbxType, lbOgmTitle_<s>, txtOgmPath_<s>,
-// chkOgmEnable_<s>, frmOgmSection_<s>, lbKey_<k>, cbKeyType_<k>, cbKeyVal_<k>, cmdSave, cmdMake.
+// cmdOgmBrowse_<s>, cmdOgmSpeak_<s>, chkOgmEnable_<s>, frmOgmSection_<s>, lbKey_<k>, cbKeyType_<k>,
+// cbKeyVal_<k>, cmdSave, cmdMake.
 class FrmMainMode1 : public EditorWindow
 {
     Q_OBJECT
@@ -56,6 +57,8 @@ private:
     void onKeyTypeSelected(int k, int type);
     void onTickClicked(int s, bool ticked);
     void pickPromptFile(int s);
+    void speakSegmentPrompt(int s);
+    void showPickedPrompt(int s, const QString& name);
     void previewSegment(int s);
     void onPlayerDone(int notifyCode);
     void showPlayButtons();
@@ -80,6 +83,7 @@ private:
     QList<QToolButton*> m_cmdOgmPlay;
     QList<QLineEdit*> m_txtOgmPath;
     QList<QPushButton*> m_cmdOgmBrowse;
+    QList<QPushButton*> m_cmdOgmSpeak;
     QList<QCheckBox*> m_chkOgmEnable;
     QList<QGroupBox*> m_frmOgmSection;
     QList<QLabel*> m_lbKey;

@@ -1,6 +1,7 @@
 #include "ui/makerunner.h"
 
 #include "settings/error.h"
+#include "ui/busypointer.h"
 #include "ui/dialogs.h"
 #include "voiceset/menumake.h"
 #include "voiceset/outputfolderguard.h"
@@ -19,25 +20,6 @@ namespace {
 
 // Up to this many copies Make is over before a progress dialog would be read.
 constexpr qsizetype fewCopies = 5;
-
-// Restores the normal pointer however Make ends, before any box is shown.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { restore(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-    void restore()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-};
 
 std::unique_ptr<QProgressDialog> progressDialogFor(QWidget* window, const VoiceSetPlan& plan)
 {

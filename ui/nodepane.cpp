@@ -1,12 +1,15 @@
 #include "ui/nodepane.h"
 
+#include "audio/promptconversion.h"
 #include "editor/promptfiles.h"
 #include "editor/valuerefusal.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/promptconversionoffer.h"
 #include "ui/promptcopyoffer.h"
 #include "ui/qtpromptplayer.h"
+#include "ui/speakdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,7 +116,12 @@ QGroupBox* NodePane::buildPage(Page page)
     connect(m_cmdPlay[page], &QPushButton::clicked, this, [this, page] { listen(page); });
     promptRow->addWidget(m_lbFileName[page]);
     promptRow->addWidget(m_txtFileName[page], 1);
+    // A spoken placeholder until the real recording exists.
+    m_cmdSpeak[page] = new QPushButton(frame);
+    m_cmdSpeak[page]->setObjectName(indexed(u"cmdSpeak"_s, page));
+    connect(m_cmdSpeak[page], &QPushButton::clicked, this, [this, page] { speakPrompt(page); });
     promptRow->addWidget(m_cmdBrowse[page]);
+    promptRow->addWidget(m_cmdSpeak[page]);
     promptRow->addWidget(m_cmdPlay[page]);
     layout->addLayout(promptRow);
 
@@ -172,6 +180,7 @@ void NodePane::localize()
         m_lbFileName[page]->setText(text(u"1000"));
         m_cmdBrowse[page]->setText(text(u"6030"));
         m_cmdBrowse[page]->setToolTip(text(u"6031"));
+        m_cmdSpeak[page]->setText(text(u"1095"));
         m_cmdPlay[page]->setToolTip(text(u"6032"));
     }
     m_fraOper->setTitle(text(u"1014"));
@@ -330,9 +339,17 @@ void NodePane::pickPromptFile(int page)
     try {
         const QString sourceFolder = m_sourceFolder();
         const std::optional<QString> chosen =
-            Dialogs::current().openFile(this, sourceFolder, u"mp3(*.mp3)"_s);
+            Dialogs::current().openFile(this, sourceFolder, promptFileFilter());
         if (!chosen)
             return;
+        // The exchange plays only MP3: a recording of another format is converted first; the box
+        // shows the MP3's name, stored like any pick when the box is left.
+        if (needsConversion(*chosen)) {
+            if (const std::optional<QString> converted =
+                    offerPromptConversion(this, m_installation, *chosen, sourceFolder))
+                m_txtFileName[page]->setText(*converted);
+            return;
+        }
         const std::optional<QString> name = promptNameForCopy(
             this, m_installation, *chosen, sourceFolder, m_settings.libraryCodePage());
         if (!name)
@@ -342,6 +359,17 @@ void NodePane::pickPromptFile(int page)
             copyIntoSourceFolder(*chosen, sourceFolder, *name);
     } catch (const std::exception& error) {
         showError(error, true);
+    }
+}
+
+void NodePane::speakPrompt(int page)
+{
+    if (m_operations.nodeKey().isEmpty() || m_unloaded)
+        return;
+    if (const std::optional<QString> spoken =
+            ivr::speakPrompt(this, m_installation, m_sourceFolder(), m_player)) {
+        m_txtFileName[page]->setText(*spoken);
+        storePrompt(page);
     }
 }
 

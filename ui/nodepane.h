@@ -23,7 +23,8 @@ class PromptPlayer;
 
 // The right-hand node pane of the menu-tree editor: the tab strip tbsFile with the base page
 // fraFile_0 (prompt, key operations cbOper_0..2, no-dial switch, tips) and the no-dial page
-// fraFile_1 (no-dial prompt, cbNoDialOper_0..2), the listen buttons and the player.
+// fraFile_1 (no-dial prompt, cbNoDialOper_0..2), beside each prompt box the buttons
+// cmdBrowse_<page>, cmdSpeak_<page> and cmdPlay_<page>, and the player.
 // The operation rules live in KeyOperations; the pane mirrors it and adds the prompt boxes.
 class NodePane : public QWidget
 {
@@ -72,6 +73,8 @@ private:
     void recordEdit(StoredEditKind kind, const std::function<void()>& edit);
     void storePrompt(int page);
     void pickPromptFile(int page);
+    // Speaks typed text into a new MP3 of the source folder and stores it as the page's prompt.
+    void speakPrompt(int page);
     void listen(int page);
     void onPlaybackDone(int notifyCode);
     void setPlaying(bool playing);
@@ -91,6 +94,7 @@ private:
     std::array<QLineEdit*, 2> m_txtFileName{};
     std::array<QPushButton*, 2> m_cmdPlay{};
     std::array<QPushButton*, 2> m_cmdBrowse{};
+    std::array<QPushButton*, 2> m_cmdSpeak{};
     QGroupBox* m_fraOper = nullptr;
     QGroupBox* m_fraNoDial = nullptr;
     std::array<std::array<QComboBox*, 3>, 2> m_lists{};

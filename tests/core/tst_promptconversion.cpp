@@ -2,6 +2,7 @@
 // what is left behind when the input is bad or the writer is killed.
 #include "audio/mp3encoder.h"
 #include "audio/promptaudio.h"
+#include "audio/promptconversion.h"
 #include "audio/speech.h"
 #include "settings/error.h"
 #include "support/audiofiles.h"
@@ -63,6 +64,7 @@ private slots:
     void badInputLeavesNothing();
     void refusedEncodings_data();
     void refusedEncodings();
+    void folderConversionReplacesNothing();
     void cliVerbs();
     void killedConversionLeavesOldOrNew();
 };
@@ -188,6 +190,48 @@ void TestPromptConversion::refusedEncodings()
     QVERIFY_THROWS_EXCEPTION(Error,
                              convertToMp3(deliveredWelcome, dir.filePath(u"out.mp3"_s), encoding));
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// A folder of recordings converted at once: each recording without its MP3 gets one; an MP3 that
+// is there already, a recording's or another's, is never replaced; cancelling stops before a file.
+void TestPromptConversion::folderConversionReplacesNothing()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.wav"_s), toneWave(16000, 1, 400));
+    writeBytes(dir.filePath(u"b.wav"_s), toneWave(8000, 2, 400));
+    writeBytes(dir.filePath(u"kept.wav"_s), toneWave(8000, 1, 400));
+    writeBytes(dir.filePath(u"kept.mp3"_s), "the real recording");
+    writeBytes(dir.filePath(u"notes.txt"_s), "not audio");
+    QCOMPARE(filesToConvert(dir.path()),
+             (QStringList{dir.filePath(u"a.wav"_s), dir.filePath(u"b.wav"_s)}));
+
+    // Cancelled before the second file: only the first is converted.
+    QStringList offered;
+    FolderConversion result =
+        convertFolder(dir.path(), Mp3Encoding{}, [&](int index, int count, const QString& name) {
+            offered << name;
+            return index < 1 && count == 2;
+        });
+    QVERIFY(result.cancelled);
+    QCOMPARE(result.converted, 1);
+    QCOMPARE(offered, (QStringList{u"a.wav"_s, u"b.wav"_s}));
+    QCOMPARE(checkPromptFile(dir.filePath(u"a.mp3"_s)).problem, PromptAudio::Problem::None);
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"b.mp3"_s)));
+
+    const auto before = folderHashes(dir.path());
+    result = convertFolder(dir.path(), Mp3Encoding{}, {});
+    QVERIFY(!result.cancelled);
+    QCOMPARE(result.converted, 1);
+    QCOMPARE(result.failures, QStringList());
+    auto after = folderHashes(dir.path());
+    QVERIFY(after.remove(u"b.mp3"_s) == 1);
+    QCOMPARE(after, before);
+    QCOMPARE(checkPromptFile(dir.filePath(u"b.mp3"_s)).format->channels, 1);
+
+    // A single conversion picks a free name beside an MP3 of the same name.
+    QCOMPARE(unusedConvertedPath(dir.filePath(u"kept.wav"_s), dir.path()),
+             dir.filePath(u"kept-2.mp3"_s));
+    QCOMPARE(unusedConvertedPath(u"/elsewhere/new.flac"_s, dir.path()), dir.filePath(u"new.mp3"_s));
 }
 
 void TestPromptConversion::cliVerbs()

@@ -1,4 +1,6 @@
+#include "audio/promptaudio.h"
 #include "settings/profilestore.h"
+#include "support/audiofiles.h"
 #include "support/programfolder.h"
 #include "support/treedigest.h"
 #include "support/ui/scripteddialogs.h"
@@ -156,6 +158,7 @@ private slots:
     void playerNotifications_data();
     void playerNotifications();
     void pickingAPromptCopiesIt();
+    void spokenAndConvertedPromptsAreUndoableEdits();
     void aPickedNameTheFileCannotHoldIsCopiedUnderAnother();
     void queryUnloadClosesThePlayer();
     void deliveredLibraryOpensSavesAndMakes();
@@ -485,6 +488,51 @@ void TestFrmMainMode1::pickingAPromptCopiesIt()
     QVERIFY(m_dialogs->messages().first().text.contains(u"vanished.mp3"_s));
     QCOMPARE(fixture.path(5)->text(), u"fresh.mp3"_s);
     QVERIFY(m_dialogs->unanswered().isEmpty());
+}
+
+// A spoken placeholder and a converted recording land in ogm/src and become the segment's file
+// as one edit each, which undo takes back (the new MP3s stay: they are new files, nothing else).
+void TestFrmMainMode1::spokenAndConvertedPromptsAreUndoableEdits()
+{
+    Fixture fixture("ogm5=1,\n");
+    fixture.window->show();
+    FrmMainMode1& window = *fixture.window;
+    auto* undo = window.findChild<QAction*>(u"actUndo"_s);
+
+    m_dialogs->answerDialog([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(u"txtSpeakText"_s)->setText(u"We are closed."_s);
+        dialog.findChild<QLineEdit*>(u"txtSpeakFile"_s)->setText(u"closed"_s);
+        dialog.findChild<QPushButton*>(u"cmdOK"_s)->click();
+    });
+    fixture.control<QPushButton>(u"cmdOgmSpeak_5"_s)->click();
+    QCOMPARE(fixture.path(5)->text(), u"closed.mp3"_s);
+    QCOMPARE(checkPromptFile(fixture.folderPath(u"ogm/src/closed.mp3"_s)).problem,
+             PromptAudio::Problem::None);
+    QVERIFY(window.hasUnsavedChanges());
+    QCOMPARE(window.undoStack()->count(), 1);
+    QCOMPARE(undo->text(), u"Undo File of Segment 5"_s);
+
+    QTemporaryDir elsewhere;
+    const QString recording = elsewhere.filePath(u"night.wav"_s);
+    {
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(test::toneWave(8000, 1, 300));
+    }
+    m_dialogs->answerOpenFile(recording);
+    m_dialogs->answerQuestion(true);
+    fixture.control<QPushButton>(u"cmdOgmBrowse_5"_s)->click();
+    QCOMPARE(fixture.path(5)->text(), u"night.mp3"_s);
+    QCOMPARE(checkPromptFile(fixture.folderPath(u"ogm/src/night.mp3"_s)).format->channels, 1);
+    QCOMPARE(window.undoStack()->count(), 2);
+
+    undo->trigger();
+    QCOMPARE(fixture.path(5)->text(), u"closed.mp3"_s);
+    undo->trigger();
+    QCOMPARE(fixture.path(5)->text(), QString());
+    QVERIFY(!window.hasUnsavedChanges());
+    QVERIFY(m_dialogs->unanswered().isEmpty());
+    QVERIFY(m_dialogs->messages().isEmpty());
 }
 
 void TestFrmMainMode1::aPickedNameTheFileCannotHoldIsCopiedUnderAnother()

@@ -1,3 +1,4 @@
+#include "support/audiofiles.h"
 #include "support/programfolder.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/frmmain.h"
@@ -178,6 +179,24 @@ void TestFrmMainUndo::everyEditIsTakenBackToTheByte_data()
         box->selectAll();
         QTest::keyClicks(box, u"welcome"_s);
         QTest::keyClick(box, Qt::Key_Tab);
+    }) << u"Undo Voice file of Key #2"_s;
+    QTest::newRow("spoken prompt") << u"12"_s << Step([](UndoFixture& f) {
+        f.dialogs().answerDialog([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(u"txtSpeakText"_s)->setText(u"Please hold."_s);
+            dialog.findChild<QLineEdit*>(u"txtSpeakFile"_s)->setText(u"hold"_s);
+            dialog.findChild<QPushButton*>(u"cmdOK"_s)->click();
+        });
+        QTest::mouseClick(f.child<QPushButton>(u"cmdSpeak_0"_s), Qt::LeftButton);
+    }) << u"Undo Voice file of Key #2"_s;
+    QTest::newRow("converted recording") << u"12"_s << Step([](UndoFixture& f) {
+        QFile recording(f.path(u"elsewhere/hold.wav"_s));
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.write(ivr::test::toneWave(8000, 1, 300));
+        recording.close();
+        f.dialogs().answerOpenFile(recording.fileName());
+        f.dialogs().answerQuestion(true);
+        QTest::mouseClick(f.child<QPushButton>(u"cmdBrowse_0"_s), Qt::LeftButton);
+        QTest::keyClick(f.child<QLineEdit>(u"txtFileName_0"_s), Qt::Key_Tab);
     }) << u"Undo Voice file of Key #2"_s;
     QTest::newRow("system page") << QString() << Step([](UndoFixture& f) {
         f.child<QTabWidget>(u"tbsSetting"_s)->setCurrentIndex(1);

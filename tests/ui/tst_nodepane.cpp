@@ -1,4 +1,7 @@
+#include "audio/promptaudio.h"
+#include "audio/promptconversion.h"
 #include "settings/filestamp.h"
+#include "support/audiofiles.h"
 #include "support/programfolder.h"
 #include "support/ui/scripteddialogs.h"
 #include "support/ui/scriptedplayer.h"
@@ -7,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -390,7 +394,7 @@ private slots:
         const auto shown = fixture.dialogs().shown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().startFolder, fixture.sourceFolder());
-        QCOMPARE(shown.first().filter, u"mp3(*.mp3)"_s);
+        QCOMPARE(shown.first().filter, ivr::promptFileFilter());
         QCOMPARE(fixture.box(0)->text(), u"outside.mp3"_s);
         QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/outside.mp3"_s),
                  QByteArray("ID3 outside"));
@@ -398,6 +402,107 @@ private slots:
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
         fixture.leave(0, Qt::MouseFocusReason);
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"outside.mp3"_s);
+    }
+
+    // A recording that is not MP3 is offered for conversion: accepted, its MP3 lands in the
+    // source folder under a name no file has (the recording itself stays where it is) and is
+    // stored like any pick when the box is left; declined, nothing changes.
+    void aPickedRecordingIsConvertedOnRequest_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("nameTaken"); // Recording.mp3 is in the source folder already
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("accepted") << true << false << u"Recording.mp3"_s;
+        QTest::newRow("accepted, name taken") << true << true << u"Recording-2.mp3"_s;
+        QTest::newRow("declined") << false << false << QString();
+    }
+
+    void aPickedRecordingIsConvertedOnRequest()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(bool, nameTaken);
+        QFETCH(QString, expected);
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        const QString recording = fixture.filePath(u"Recording.wav"_s);
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ivr::test::toneWave(16000, 1, 400));
+        file.close();
+        if (nameTaken)
+            QVERIFY(QFile::copy(fixture.sourceFolder() + u"/Old.mp3"_s,
+                                fixture.sourceFolder() + u"/Recording.mp3"_s));
+        const QStringList before = QDir(fixture.sourceFolder()).entryList(QDir::Files);
+        fixture.dialogs().answerOpenFile(recording);
+        fixture.dialogs().answerQuestion(accepted);
+        fixture.doubleClick(0);
+        QVERIFY(fixture.dialogs().unanswered().isEmpty());
+        QCOMPARE(fixture.dialogs().questions().size(), 1);
+        QCOMPARE(fixture.box(0)->text(), accepted ? expected : u"Old.mp3"_s);
+        QStringList after = QDir(fixture.sourceFolder()).entryList(QDir::Files);
+        if (accepted)
+            QVERIFY(after.removeOne(expected));
+        QCOMPARE(after, before);
+        if (nameTaken)
+            QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/Recording.mp3"_s),
+                     QByteArray("ID3 Old.mp3"));
+        if (accepted) {
+            const ivr::PromptAudio audio =
+                ivr::checkPromptFile(fixture.sourceFolder() + u'/' + expected);
+            QCOMPARE(audio.problem, ivr::PromptAudio::Problem::None);
+            QCOMPARE(audio.format->channels, 1);
+        }
+        fixture.leave(0, Qt::MouseFocusReason);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), accepted ? expected : u"Old.mp3"_s);
+    }
+
+    // Typed text is heard through the pane's player, written as a new MP3 and stored at once;
+    // a name that is taken is refused and the file there kept.
+    void spokenTextBecomesTheNodesPrompt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored"); // "" when refused
+        QTest::newRow("new name") << u"hold"_s << u"hold.mp3"_s;
+        QTest::newRow("name taken") << u"Welcome.mp3"_s << QString();
+        QTest::newRow("not a plain name") << u"../hold"_s << QString();
+    }
+
+    void spokenTextBecomesTheNodesPrompt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        const QStringList before = QDir(fixture.sourceFolder()).entryList(QDir::Files);
+        const QByteArray welcome =
+            ivr::test::fileContents(fixture.sourceFolder() + u"/Welcome.mp3"_s);
+        fixture.dialogs().answerDialog([name](QDialog& dialog) {
+            QCOMPARE(dialog.objectName(), u"frmSpeak"_s);
+            dialog.findChild<QLineEdit*>(u"txtSpeakText"_s)->setText(u"Please hold."_s);
+            dialog.findChild<QLineEdit*>(u"txtSpeakFile"_s)->setText(name);
+            dialog.findChild<QPushButton*>(u"cmdListen"_s)->click();
+            dialog.findChild<QPushButton*>(u"cmdOK"_s)->click();
+        });
+        fixture.child<QPushButton>(u"cmdSpeak_0"_s)->click();
+        QVERIFY(fixture.dialogs().unanswered().isEmpty());
+        QVERIFY(fixture.player().commands().contains(u"play"_s));
+        QStringList after = QDir(fixture.sourceFolder()).entryList(QDir::Files);
+        if (stored.isEmpty()) {
+            QCOMPARE(fixture.dialogs().messages().size(), 1);
+            QCOMPARE(after, before);
+            QCOMPARE(fixture.box(0)->text(), u"Old.mp3"_s);
+            QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+        } else {
+            QVERIFY2(fixture.dialogs().messages().isEmpty(),
+                     qPrintable(fixture.dialogs().messages().value(0).text));
+            QVERIFY(after.removeOne(stored));
+            QCOMPARE(after, before);
+            QCOMPARE(fixture.box(0)->text(), stored);
+            QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), stored);
+            QCOMPARE(ivr::checkPromptFile(fixture.sourceFolder() + u'/' + stored).problem,
+                     ivr::PromptAudio::Problem::None);
+        }
+        QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/Welcome.mp3"_s), welcome);
     }
 
     void aFileOfTheSourceFolderIsNotCopied()
