@@ -5,7 +5,9 @@
 #include "archive/zipreader.h"
 #include "catalogue/libraryfolders.h"
 #include "catalogue/libraryname.h"
+#include "catalogue/librarystaging.h"
 #include "catalogue/pbxmodels.h"
+#include "files/movewithoutreplacing.h"
 #include "settings/error.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
@@ -14,10 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -189,20 +187,6 @@ private:
     qint64 m_total = 0;
 };
 
-// Moves from to to unless something is there already; never replaces.
-bool moveWithoutReplacing(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
-        return true;
-    if (errno != EINVAL || QFileInfo(to).exists() || QFileInfo(to).isSymLink())
-        return false;
-    // A file system without the no-replace rename: the check above is the best there is.
-    return ::rename(source.constData(), target.constData()) == 0;
-}
-
 bool sameContents(const QString& first, const QString& second)
 {
     QFile a(first);
@@ -341,11 +325,7 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
         break;
     }
 
-    QTemporaryDir staging(installation.pathBelow(u".import-XXXXXX"_s));
-    if (!staging.isValid()) {
-        throw Error(u"No folder to unpack the archive in could be made in %1: %2"_s.arg(
-            QDir::toNativeSeparators(installation.programFolder), staging.errorString()));
-    }
+    LibraryStaging staging(installation, catalogue);
     const QString stagedFolder = staging.path();
     makeLibrarySubfolders(stagedFolder);
     const Unpacked unpacked = Unpacker(archivePath, limits).run(stagedFolder + u"/src"_s, false);
@@ -360,8 +340,7 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
     if (!unpacked.settings)
         refuse(archivePath, u"it holds no settings file config.ini."_s);
 
-    Installation staged = installation;
-    staged.currentLibrary = QFileInfo(stagedFolder).fileName();
+    const Installation staged = staging.installation();
     const QString settingsPath = staged.librarySettingsPath();
     writeNewFile(settingsPath, *unpacked.settings);
     try {
@@ -383,19 +362,9 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
         for (const QString& prompt : addedPrompts)
             QFile::remove(prompt);
     };
-    // A temporary folder is private to its maker; a library folder is not.
-    QFile::setPermissions(stagedFolder, QFileInfo(installation.programFolder).permissions());
-    if (!moveWithoutReplacing(stagedFolder, libraryFolder)) {
-        takeBackPrompts();
-        refuse(archivePath, u"the folder %1 could not be made; a file or folder of that name may "
-                            u"have appeared."_s.arg(QDir::toNativeSeparators(libraryFolder)));
-    }
-    staging.setAutoRemove(false);
     try {
-        catalogue.AddLibrary(name, type);
+        staging.commit(name, type);
     } catch (const Error&) {
-        // A folder without a catalogue row would block the name for good.
-        QDir(libraryFolder).removeRecursively();
         takeBackPrompts();
         throw;
     }

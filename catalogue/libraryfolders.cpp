@@ -110,26 +110,31 @@ void makeLibrarySubfolders(const QString& folder)
     makeFolder(folder + u"/RAZUDUZU"_s);
 }
 
-void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex)
+void fillNewLibraryFolder(const Installation& installation, const QString& folder, int modelIndex)
 {
-    if (!isValidLibraryName(name))
-        throw Error(u"\"%1\" is not a valid voice library name."_s.arg(name));
     const QString templatePath = installation.templatePath(modelIndex);
     if (!QFileInfo(templatePath).isFile()) {
         throw Error(u"The settings template %1 does not exist."_s.arg(
             QDir::toNativeSeparators(templatePath)));
     }
+    makeLibrarySubfolders(folder);
+    if (!QFile::copy(templatePath, folder + u"/config.ini"_s)) {
+        throw Error(u"The settings template %1 could not be copied to %2."_s.arg(
+            QDir::toNativeSeparators(templatePath), QDir::toNativeSeparators(folder)));
+    }
+    QString error;
+    if (!recordLibraryCodePage(folder + u"/config.ini"_s, installation.codePage(), &error))
+        throw Error(error);
+}
+
+void createLibraryFolder(const Installation& installation, const QString& name, int modelIndex)
+{
+    if (!isValidLibraryName(name))
+        throw Error(u"\"%1\" is not a valid voice library name."_s.arg(name));
     const QString folder = installation.libraryFolder(name);
     makeFolder(folder);
     try {
-        makeLibrarySubfolders(folder);
-        if (!QFile::copy(templatePath, folder + u"/config.ini"_s)) {
-            throw Error(u"The settings template %1 could not be copied to %2."_s.arg(
-                QDir::toNativeSeparators(templatePath), QDir::toNativeSeparators(folder)));
-        }
-        QString error;
-        if (!recordLibraryCodePage(folder + u"/config.ini"_s, installation.codePage(), &error))
-            throw Error(error);
+        fillNewLibraryFolder(installation, folder, modelIndex);
     } catch (...) {
         // The folder was made by this call a moment ago; nothing of the user's is inside.
         QDir(folder).removeRecursively();

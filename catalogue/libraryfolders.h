@@ -26,6 +26,10 @@ bool existsInProgramFolder(const QString& programFolder, const QString& name);
 // Creates the src and RAZUDUZU folders that every library folder holds inside folder.
 void makeLibrarySubfolders(const QString& folder);
 
+// Fills the empty folder of a new library with its src and RAZUDUZU folders and a copy of the
+// settings template of the model that records the interface's code page.
+void fillNewLibraryFolder(const Installation& installation, const QString& folder, int modelIndex);
+
 // Creates the folder of a new library with its src and RAZUDUZU folders and a copy of the
 // settings template of the model that records the interface's code page. On failure nothing of
 // the new folder is left behind.

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/libraryfolders.h"
 #include "catalogue/libraryname.h"
+#include "catalogue/librarystaging.h"
 #include "catalogue/pbxmodels.h"
 #include "editor/otherparameters.h"
 #include "editor/segmentconfig.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -188,32 +188,23 @@ private:
 
     void build(VoiceSetKind kind)
     {
-        const QString staging = u".import-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        Catalogue catalogue(m_installation.cataloguePath());
+        LibraryStaging staging(m_installation, catalogue);
         const int templateModel = kind == VoiceSetKind::Menu ? m_model : m_segments.modelIndex;
-        createLibraryFolder(m_installation, staging, templateModel);
-        const QString stagingFolder = m_installation.libraryFolder(staging);
-        const QString finalFolder = m_installation.libraryFolder(m_name);
-        Installation stagingInstallation = m_installation;
-        stagingInstallation.currentLibrary = staging;
-        PromptCopier copier(kind == VoiceSetKind::Menu ? stagingFolder + u"/src"_s
+        PromptCopier copier(kind == VoiceSetKind::Menu ? staging.path() + u"/src"_s
                                                        : m_installation.ogmSourceFolder());
-        bool renamed = false;
         try {
-            const Settings settings(stagingInstallation);
+            fillNewLibraryFolder(m_installation, staging.path(), templateModel);
+            const Installation staged = staging.installation();
+            const Settings settings(staged);
             if (kind == VoiceSetKind::Menu)
                 storeMenu(settings, copier);
             else
                 storeSegments(settings, copier);
-            if (existsInProgramFolder(m_installation.programFolder, m_name) ||
-                !QDir().rename(stagingFolder, finalFolder)) {
-                throw Error(u"The new library could not be moved into place as %1."_s.arg(
-                    nativePath(finalFolder)));
-            }
-            renamed = true;
-            Catalogue(m_installation.cataloguePath()).AddLibrary(m_name, LibraryType(m_report.libraryType));
+            staging.commit(m_name, LibraryType(m_report.libraryType));
         } catch (...) {
-            // Every file taken away here was made by this import a moment ago.
-            QDir(renamed ? finalFolder : stagingFolder).removeRecursively();
+            // The prompts copied into the shared folder were made by this import a moment ago;
+            // the staging takes back the library folder itself.
             if (kind == VoiceSetKind::Segment)
                 copier.undo();
             throw;

@@ -52,6 +52,11 @@ QStringList plannedFiles(const QString& home, const QStringList& options, const 
     return files;
 }
 
+QStringList stagingLeftovers(const QString& programFolder)
+{
+    return QDir(programFolder).entryList({u".import*"_s}, QDir::AllEntries | QDir::Hidden);
+}
+
 void addChineseLibrary(const TemporaryProgramFolder& folder)
 {
     Installation installation = folder.installation(QString(), 1);
@@ -424,7 +429,8 @@ void TestLibraryArchive::exportNeverReplacesAFileFromTheCommandLine()
 }
 
 // Export and import killed at random moments: an archive is there whole or not at all, a library
-// folder is there whole or not at all and listed only when whole, and nothing else changed.
+// folder is there whole or not at all and listed only when whole, and nothing else changed. The
+// staging folder a killed import leaves is gone once the next import has run.
 void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
 {
     const TemporaryProgramFolder from(ProgramData::Installed);
@@ -475,9 +481,16 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
             QVERIFY(!listed);
         }
         QCOMPARE(unchangedPart(folderSnapshot(to.path())), unchangedPart(toBefore));
+        // At most the killed import's own: each import removes those of the imports before it.
+        QVERIFY2(stagingLeftovers(to.path()).size() <= 1,
+                 qPrintable(stagingLeftovers(to.path()).join(u' ')));
     }
     QVERIFY(killedExports > 0);
     QVERIFY(killedImports > 0);
+    const QString archive = outside.filePath(u"a0.zip"_s);
+    QCOMPARE(runCliAt(to.path(), {u"import-archive"_s, archive, u"--name"_s, u"Last"_s}).exitCode,
+             0);
+    QCOMPARE(stagingLeftovers(to.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLibraryArchive)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "settings/installation.h"
+
+#include <QString>
+
+namespace ivr {
+
+// A new voice library is built in a hidden staging folder directly below the program folder, so
+// that no one sees it half-made, and then put in place and listed in one step:
+//
+//   LibraryStaging staging(installation, catalogue);
+//   ... write the library into staging.path(), or through staging.installation() ...
+//   staging.commit(name, type);
+//
+// commit() never replaces or merges into anything that has the name by then, and takes back
+// what it did when the catalogue refuses the row. A staging that is not committed (an error, an
+// exception) is removed with the object.
+//
+// A staging folder is locked (flock) by its maker for the object's lifetime, which the system
+// ends with the process however it ends. Making a staging first removes the staging folders of
+// killed imports: folders named exactly like a staging folder, not listed in the catalogue,
+// whose lock nobody holds. Links are never followed. Every failure throws Error.
+class LibraryStaging
+{
+public:
+    LibraryStaging(const Installation& installation, Catalogue& catalogue);
+    ~LibraryStaging();
+    LibraryStaging(const LibraryStaging&) = delete;
+    LibraryStaging& operator=(const LibraryStaging&) = delete;
+
+    QString path() const;
+    // The installation with the staged library as its current library.
+    Installation installation() const;
+    // Puts the staged library in place as the library name and adds its catalogue row.
+    void commit(const QString& name, LibraryType type);
+
+private:
+    void open();
+    void removeStaging();
+
+    Installation m_installation;
+    Catalogue& m_catalogue;
+    QString m_name;
+    int m_programFolder = -1; // the program folder, open for the *at calls
+    int m_folder = -1;        // the staging folder, open to know it again
+    int m_lock = -1;
+    bool m_staged = false; // the staging folder is ours and is to be removed
+};
+
+// Whether a name is one that LibraryStaging gives its staging folders.
+bool isLibraryStagingName(const QString& name);
+
+} // namespace ivr
