@@ -20,6 +20,11 @@ using ivr::test::TemporaryProgramFolder;
 
 namespace {
 
+QStringList stagingLeftovers(const QString& programFolder)
+{
+    return QDir(programFolder).entryList({u".import*"_s}, QDir::AllEntries | QDir::Hidden);
+}
+
 QByteArray folderHash(const QString& folder)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -162,8 +167,15 @@ void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
                 runCliAt(program.path(), {u"diff"_s, set, u"--library"_s, name});
             QVERIFY2(compared.exitCode == 0, qPrintable(compared.out + compared.err));
         }
+        // At most the killed import's own staging folder: each import removes those of the
+        // imports killed before it.
+        QVERIFY2(stagingLeftovers(program.path()).size() <= 1,
+                 qPrintable(stagingLeftovers(program.path()).join(u' ')));
     }
     qInfo("%d of 12 killed imports had finished", listed);
+    QCOMPARE(runCliAt(program.path(), {u"import"_s, set, u"--library"_s, u"Finished"_s}).exitCode,
+             0);
+    QCOMPARE(stagingLeftovers(program.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)
