@@ -20,11 +20,6 @@ using ivr::test::TemporaryProgramFolder;
 
 namespace {
 
-QStringList stagingLeftovers(const QString& programFolder)
-{
-    return QDir(programFolder).entryList({u".import*"_s}, QDir::AllEntries | QDir::Hidden);
-}
-
 QByteArray folderHash(const QString& folder)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -169,13 +164,13 @@ void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
         }
         // At most the killed import's own staging folder: each import removes those of the
         // imports killed before it.
-        QVERIFY2(stagingLeftovers(program.path()).size() <= 1,
-                 qPrintable(stagingLeftovers(program.path()).join(u' ')));
+        QVERIFY2(program.stagingLeftovers().size() <= 1,
+                 qPrintable(program.stagingLeftovers().join(u' ')));
     }
     qInfo("%d of 12 killed imports had finished", listed);
     QCOMPARE(runCliAt(program.path(), {u"import"_s, set, u"--library"_s, u"Finished"_s}).exitCode,
              0);
-    QCOMPARE(stagingLeftovers(program.path()), QStringList());
+    QCOMPARE(program.stagingLeftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

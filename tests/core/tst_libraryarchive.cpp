@@ -52,11 +52,6 @@ QStringList plannedFiles(const QString& home, const QStringList& options, const 
     return files;
 }
 
-QStringList stagingLeftovers(const QString& programFolder)
-{
-    return QDir(programFolder).entryList({u".import*"_s}, QDir::AllEntries | QDir::Hidden);
-}
-
 void addChineseLibrary(const TemporaryProgramFolder& folder)
 {
     Installation installation = folder.installation(QString(), 1);
@@ -482,15 +477,14 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
         }
         QCOMPARE(unchangedPart(folderSnapshot(to.path())), unchangedPart(toBefore));
         // At most the killed import's own: each import removes those of the imports before it.
-        QVERIFY2(stagingLeftovers(to.path()).size() <= 1,
-                 qPrintable(stagingLeftovers(to.path()).join(u' ')));
+        QVERIFY2(to.stagingLeftovers().size() <= 1, qPrintable(to.stagingLeftovers().join(u' ')));
     }
     QVERIFY(killedExports > 0);
     QVERIFY(killedImports > 0);
     const QString archive = outside.filePath(u"a0.zip"_s);
     QCOMPARE(runCliAt(to.path(), {u"import-archive"_s, archive, u"--name"_s, u"Last"_s}).exitCode,
              0);
-    QCOMPARE(stagingLeftovers(to.path()), QStringList());
+    QCOMPARE(to.stagingLeftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLibraryArchive)

@@ -71,6 +71,11 @@ QByteArray TemporaryProgramFolder::readFile(const QString& relativePath) const
     return fileContents(filePath(relativePath));
 }
 
+QStringList TemporaryProgramFolder::stagingLeftovers() const
+{
+    return QDir(path()).entryList({QStringLiteral(".import*")}, QDir::AllEntries | QDir::Hidden);
+}
+
 void TemporaryProgramFolder::makeFolder(const QString& relativePath) const
 {
     QVERIFY2(QDir().mkpath(filePath(relativePath)), qPrintable(relativePath));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace ivr::test {
@@ -38,6 +39,8 @@ public:
     // Creates the parent folders as needed; fails the test (QVERIFY) when it cannot.
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relativePath) const;
+    // What imports left of their hidden staging folders in the program folder.
+    QStringList stagingLeftovers() const;
     void makeFolder(const QString& relativePath) const;
 
 private:
