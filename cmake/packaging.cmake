@@ -8,7 +8,12 @@ set(IVR_PACKAGE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/packaging)
 
 # The executables find the bundled libraries beside them. An RPATH (not a RUNPATH) also serves
 # the libraries and plugins loaded later, which carry no search path of their own.
-set_target_properties(ivrdesk ivrdesk-cli PROPERTIES INSTALL_RPATH "$ORIGIN/lib")
+# The executables in the build tree carry the same search path: left to itself, CMake would
+# give them one of empty entries (room for the packaged one to be written in later), and an
+# empty entry makes the loader look in whatever folder the program is started from.
+set_target_properties(ivrdesk ivrdesk-cli PROPERTIES
+    INSTALL_RPATH "$ORIGIN/lib"
+    BUILD_WITH_INSTALL_RPATH ON)
 target_link_options(ivrdesk PRIVATE LINKER:--disable-new-dtags)
 target_link_options(ivrdesk-cli PRIVATE LINKER:--disable-new-dtags)
 

@@ -1,0 +1,70 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isElfExecutable(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "\x7f"
+                                                             "ELF";
+}
+
+// The executables the build makes: the program folder's, the tests' and the benchmarks'.
+QStringList builtExecutables()
+{
+    const QString buildFolder = QDir::cleanPath(QStringLiteral(IVR_PROGRAM_FOLDER) + u"/.."_s);
+    QStringList found;
+    for (const QString& folder : {u"ivrdesk"_s, u"tests"_s, u"bench"_s}) {
+        QDirIterator files(buildFolder + u'/' + folder, QDir::Files | QDir::Executable);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (isElfExecutable(path))
+                found << path;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestLibrarySearchPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An empty or relative entry makes the loader search the folder the program is started
+    // from, where anybody's library may lie.
+    void noExecutableSearchesTheCurrentFolder()
+    {
+        const QStringList executables = builtExecutables();
+        QVERIFY(executables.contains(QStringLiteral(IVR_CLI_EXECUTABLE)));
+        QVERIFY(executables.size() > 3);
+        const QRegularExpression searchPath(u"\\((RPATH|RUNPATH)\\)[^\\[]*\\[([^\\]]*)\\]"_s);
+        for (const QString& executable : executables) {
+            QProcess readelf;
+            readelf.start(u"readelf"_s, {u"-d"_s, executable});
+            QVERIFY2(readelf.waitForFinished(30000) && readelf.exitCode() == 0,
+                     qPrintable(executable));
+            const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+            auto matches = searchPath.globalMatch(dynamic);
+            while (matches.hasNext()) {
+                const QString entries = matches.next().captured(2);
+                for (const QString& entry : entries.split(u':')) {
+                    QVERIFY2(entry.startsWith(u'/') || entry.startsWith(u"$ORIGIN"_s) ||
+                                 entry.startsWith(u"${ORIGIN}"_s),
+                             qPrintable(executable + u": \""_s + entries + u'"'));
+                }
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibrarySearchPath)
+#include "tst_librarysearchpath.moc"
