@@ -6,9 +6,18 @@
 
 namespace ivr {
 
-QtPromptPlayer::QtPromptPlayer(QObject* parent)
-    : PromptPlayer(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+QtPromptPlayer::QtPromptPlayer(QObject* parent) : PromptPlayer(parent)
 {
+}
+
+// The media back end costs a good part of a window's start and memory, and most sessions never
+// play a prompt: it is made on the first Play.
+QMediaPlayer* QtPromptPlayer::mediaPlayer()
+{
+    if (m_player)
+        return m_player;
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
     // Without an audio output set on it the player never reaches the end of the media.
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
@@ -16,6 +25,7 @@ QtPromptPlayer::QtPromptPlayer(QObject* parent)
     connect(m_player, &QMediaPlayer::errorOccurred, this, &QtPromptPlayer::onErrorOccurred);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this,
             &QtPromptPlayer::onPlaybackStateChanged);
+    return m_player;
 }
 
 QtPromptPlayer::~QtPromptPlayer()
@@ -44,8 +54,9 @@ void QtPromptPlayer::play()
         reportFailureLater();
         return;
     }
-    m_player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    m_player->play();
+    QMediaPlayer* player = mediaPlayer();
+    player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    player->play();
 }
 
 void QtPromptPlayer::close()
@@ -110,6 +121,8 @@ void QtPromptPlayer::reportFailureLater()
 
 void QtPromptPlayer::stopQuietly()
 {
+    if (!m_player)
+        return;
     const QSignalBlocker blocker(m_player);
     m_player->stop();
     m_player->setSource(QUrl());

@@ -12,7 +12,7 @@ namespace ivr {
 // The prompt player on Qt Multimedia. Playback runs asynchronously; its end is reported through
 // done() from the event loop, never from inside open(), play() or close() except for the
 // superseded or aborted playback those calls end. A file that cannot be read, or media the
-// back end cannot play, ends as a failure.
+// back end cannot play, ends as a failure. The media back end is made on the first play().
 class QtPromptPlayer : public PromptPlayer
 {
     Q_OBJECT
@@ -28,6 +28,7 @@ public:
     bool isPlaying() const { return m_playing; }
 
 private:
+    QMediaPlayer* mediaPlayer();
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
     void onErrorOccurred(QMediaPlayer::Error error);
     void onPlaybackStateChanged(QMediaPlayer::PlaybackState state);
@@ -35,7 +36,7 @@ private:
     void reportFailureLater();
     void stopQuietly();
 
-    QMediaPlayer* m_player = nullptr;
+    QMediaPlayer* m_player = nullptr; // made on the first play()
     QAudioOutput* m_output = nullptr;
     QString m_filePath;
     bool m_playing = false;

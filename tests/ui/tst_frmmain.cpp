@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +184,8 @@ void TestFrmMain::opensWithCaptionsAndTree()
     QCOMPARE(window.menuTree().collectionOrder().size(), 10);
     QVERIFY(!fixture.child<QWidget>(u"picOptherPara"_s)->isVisible());
     QVERIFY(fixture.child<QPushButton>(u"cmdBulkCreate"_s)->isVisible());
+    // The media back end waits for the first Play.
+    QVERIFY(window.findChildren<QMediaPlayer*>().isEmpty());
 
     // The tree takes the width the window gains; the right-hand column keeps to the edge.
     auto* exitButton = fixture.child<QPushButton>(u"cmdExit"_s);

@@ -27,6 +27,22 @@ class TestQtPromptPlayer : public QObject
 private slots:
     void initTestCase() { QVERIFY2(QFileInfo::exists(deliveredSample()), "sample prompt"); }
 
+    void theMediaBackEndIsMadeOnTheFirstPlay()
+    {
+        QtPromptPlayer player;
+        player.open(deliveredSample());
+        player.close();
+        player.open(deliveredSample());
+        QVERIFY(player.findChildren<QMediaPlayer*>().isEmpty());
+        player.play();
+        QCOMPARE(player.findChildren<QMediaPlayer*>().size(), 1);
+        player.close();
+        player.open(deliveredSample());
+        player.play();
+        QCOMPARE(player.findChildren<QMediaPlayer*>().size(), 1);
+        player.close();
+    }
+
     void aDeliveredPromptPlaysToItsEnd()
     {
         QtPromptPlayer player;
