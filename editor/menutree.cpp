@@ -5,6 +5,7 @@
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 
 #include <QSet>
 #include <algorithm>
@@ -28,6 +29,7 @@ QString rootIdOf(const QString& nodeKey)
 
 void MenuTree::BuildMenuTree(const Settings& settings)
 {
+    const ProfileStore::ReadScope readScope;
     m_roots.clear();
     m_nodes.clear();
     m_order.clear();
@@ -49,6 +51,9 @@ void MenuTree::BuildMenuTree(const Settings& settings)
         m_roots.append(rootId);
         AddChildNodes(settings, rootId, root.rootClass, childPrefix);
     }
+    // Sorted once the tree is whole: sorting after every insertion costs a sort per child.
+    for (MenuNode& node : m_nodes)
+        sortChildren(node);
 }
 
 void MenuTree::AddChildNodes(const Settings& settings, const QString& parentKey, int rootClass,
@@ -77,16 +82,15 @@ bool MenuTree::insertNode(MenuNode node)
     const QString parentKey = node.parentKey;
     m_nodes.insert(key, std::move(node));
     m_order.append(key);
-    if (!parentKey.isEmpty()) {
-        MenuNode& parent = m_nodes[parentKey];
-        parent.children.append(key);
-        sortChildren(parent);
-    }
+    if (!parentKey.isEmpty())
+        m_nodes[parentKey].children.append(key);
     return true;
 }
 
 void MenuTree::sortChildren(MenuNode& parent)
 {
+    if (parent.children.size() < 2)
+        return;
     // Children stay in caption order; equal captions keep the order they were added in.
     std::stable_sort(parent.children.begin(), parent.children.end(),
                      [this](const QString& a, const QString& b) {
@@ -192,6 +196,7 @@ MenuTree::AddResult MenuTree::Add(const Settings& settings, const QString& paren
     child.caption = LoadText(settings.installation(), textSection, childCaptionKey) + *digit;
     const QString key = child.key;
     insertNode(std::move(child));
+    sortChildren(m_nodes[parentKey]);
     if (childKey)
         *childKey = key;
     return AddResult::Added;
@@ -202,21 +207,26 @@ MenuTree::DeleteResult MenuTree::Delete(const Settings& settings, const QString&
     const MenuNode* target = node(key);
     if (!target || target->isRoot())
         return DeleteResult::RootRefused;
+    const ProfileStore::ReadScope readScope;
     const QString parentKey = target->parentKey;
-    settings.RemoveListValue(parentKey, key.mid(parentKey.size()));
-    ClearSubtreeLists(settings, key);
+    QList<std::pair<QString, QString>> lists;
+    if (const auto rest = settings.ListValueWithout(parentKey, key.mid(parentKey.size())))
+        lists.append({parentKey, *rest});
+    ClearSubtreeLists(key, lists);
+    settings.WriteListValues(lists);
     removeSubtree(key);
     return DeleteResult::Deleted;
 }
 
-void MenuTree::ClearSubtreeLists(const Settings& settings, const QString& key) const
+void MenuTree::ClearSubtreeLists(const QString& key,
+                                 QList<std::pair<QString, QString>>& lists) const
 {
     const MenuNode* current = node(key);
     if (!current || current->children.isEmpty())
         return;
-    settings.WriteListValue(key, QString());
+    lists.append({key, QString()});
     for (const QString& childKey : current->children)
-        ClearSubtreeLists(settings, childKey);
+        ClearSubtreeLists(childKey, lists);
 }
 
 void MenuTree::removeSubtree(const QString& key)

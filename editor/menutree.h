@@ -78,9 +78,11 @@ public:
     // Removes the node and its subtree: the digit text leaves the parent's stored list, the
     // lists of the node and of its descendants that have children are emptied, and every other
     // stored value of the removed nodes stays.
+    // The file is written once, whatever the size of the subtree.
     DeleteResult Delete(const Settings& settings, const QString& key);
-    // Writes an empty [ListView] list for the node and for every descendant that has children.
-    void ClearSubtreeLists(const Settings& settings, const QString& key) const;
+    // Adds an empty [ListView] list for the node and for every descendant that has children to
+    // lists, the values Delete writes in one go.
+    void ClearSubtreeLists(const QString& key, QList<std::pair<QString, QString>>& lists) const;
 
     // How many nodes lie below the node, at any depth.
     int descendantCount(const QString& key) const;

@@ -1,5 +1,8 @@
 #include "settings/profiledocument.h"
 
+#include <QSet>
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
@@ -45,7 +48,17 @@ qsizetype findSingleByte(QByteArrayView bytes, char wanted, CodePage codePage)
 
 QString foldedName(QStringView name)
 {
-    return trimmedBlanks(name).toString().toCaseFolded();
+    name = trimmedBlanks(name);
+    // Names are nearly always ASCII, where folding is lowering: one pass, one allocation.
+    QString folded(name.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80)
+            return name.toString().toCaseFolded();
+        *out++ = QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
+    }
+    return folded;
 }
 
 } // namespace
@@ -154,60 +167,92 @@ QByteArray ProfileDocument::lineEnding() const
     return "\r\n"_ba;
 }
 
-QByteArray ProfileDocument::withValue(QStringView section, QStringView key,
-                                      QByteArrayView encodedSection, QByteArrayView encodedKey,
-                                      QByteArrayView encodedValue) const
+QByteArray ProfileDocument::withValues(const QList<EncodedValue>& values) const
 {
-    const QByteArray entryText = encodedKey.toByteArray() + '=' + encodedValue.toByteArray();
-    const Section* found = findSection(section);
-    if (!found)
-        return withAppendedSection(encodedSection, entryText);
-    const auto entry = found->entries.constFind(foldedName(key));
-    if (entry == found->entries.cend())
-        return withInsertedLine(found->lastLine, entryText);
-    return withReplacedValue(*entry, encodedValue);
-}
-
-QByteArray ProfileDocument::withReplacedValue(const Entry& entry, QByteArrayView encodedValue) const
-{
-    const qsizetype lineEnd = m_lines[entry.line].end();
-    // "key = value" keeps its blank after "="; an empty value leaves just "key =".
-    qsizetype valueStart = entry.valueStart;
-    if (!encodedValue.isEmpty()) {
-        while (valueStart < lineEnd && isBlank(m_bytes[valueStart]))
-            ++valueStart;
+    // A name given again is set on the file the values before it make, as a later write would.
+    QSet<QString> names;
+    for (qsizetype index = 0; index < values.size(); ++index) {
+        const EncodedValue& value = values[index];
+        const QString name = foldedName(value.section) + QChar(u'\0') + foldedName(value.key);
+        if (names.contains(name)) {
+            return ProfileDocument(withValues(values.first(index)), m_codePage)
+                .withValues(values.sliced(index));
+        }
+        names.insert(name);
     }
-    QByteArray result = m_bytes.first(valueStart);
-    result += encodedValue;
-    result += QByteArrayView(m_bytes).sliced(lineEnd);
-    return result;
-}
 
-QByteArray ProfileDocument::withInsertedLine(qsizetype afterLine, QByteArrayView text) const
-{
-    const Line& line = m_lines[afterLine];
-    const qsizetype insertAt = line.end() + line.endingLength;
-    // The ending of the line above: a lone CR in front of a line that begins with LF would
-    // merge with it into one CR LF.
-    const QByteArray ending = line.endingLength > 0 ? endingOf(line).toByteArray() : lineEnding();
-    QByteArray result = m_bytes.first(insertAt);
-    if (line.endingLength == 0)
-        result += ending;
-    result += text;
-    result += ending;
-    result += QByteArrayView(m_bytes).sliced(insertAt);
-    return result;
-}
-
-QByteArray ProfileDocument::withAppendedSection(QByteArrayView encodedSection,
-                                                QByteArrayView entryText) const
-{
+    // Changes to the existing bytes: a range replaced by new text. Where a range starts, a
+    // replaced value comes before lines inserted after it.
+    struct Splice
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int rank = 0;
+        QByteArray text;
+    };
+    QList<Splice> splices;
+    QSet<qsizetype> endedLastLines;
+    // Sections not in the file, in the order they are first named, with their entry lines.
     const QByteArray ending = lineEnding();
-    QByteArray result = m_bytes;
-    if (!result.isEmpty() && !result.endsWith('\n') && !result.endsWith('\r'))
+    QList<QByteArray> newSections;
+    QHash<QString, qsizetype> newSectionIndex;
+    for (const EncodedValue& value : values) {
+        const QByteArray entryText = value.encodedKey + '=' + value.encodedValue;
+        const Section* section = findSection(value.section);
+        if (!section) {
+            const QString name = foldedName(value.section);
+            auto known = newSectionIndex.constFind(name);
+            if (known == newSectionIndex.cend()) {
+                known = newSectionIndex.insert(name, newSections.size());
+                newSections.append('[' + value.encodedSection + ']' + ending);
+            }
+            newSections[*known] += entryText + ending;
+            continue;
+        }
+        const auto entry = section->entries.constFind(foldedName(value.key));
+        if (entry == section->entries.cend()) {
+            const Line& line = m_lines[section->lastLine];
+            const qsizetype insertAt = line.end() + line.endingLength;
+            // The ending of the line above: a lone CR in front of a line that begins with LF
+            // would merge with it into one CR LF. A last line without its ending gets one before
+            // the first line added after it.
+            const QByteArray lineEnding =
+                line.endingLength > 0 ? endingOf(line).toByteArray() : ending;
+            QByteArray text = entryText + lineEnding;
+            if (line.endingLength == 0 && !endedLastLines.contains(section->lastLine)) {
+                endedLastLines.insert(section->lastLine);
+                text.prepend(lineEnding);
+            }
+            splices.append({insertAt, insertAt, 1, text});
+            continue;
+        }
+        const qsizetype lineEnd = m_lines[entry->line].end();
+        // "key = value" keeps its blank after "="; an empty value leaves just "key =".
+        qsizetype valueStart = entry->valueStart;
+        if (!value.encodedValue.isEmpty()) {
+            while (valueStart < lineEnd && isBlank(m_bytes[valueStart]))
+                ++valueStart;
+        }
+        splices.append({valueStart, lineEnd, 0, value.encodedValue});
+    }
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+        return a.start != b.start ? a.start < b.start : a.rank < b.rank;
+    });
+
+    QByteArray result;
+    result.reserve(m_bytes.size() + values.size() * 16);
+    qsizetype copied = 0;
+    for (const Splice& splice : splices) {
+        result += QByteArrayView(m_bytes).sliced(copied, splice.start - copied);
+        result += splice.text;
+        copied = splice.end;
+    }
+    result += QByteArrayView(m_bytes).sliced(copied);
+    if (!newSections.isEmpty() && !result.isEmpty() && !result.endsWith('\n') &&
+        !result.endsWith('\r'))
         result += ending;
-    result += '[' + encodedSection.toByteArray() + ']' + ending;
-    result += entryText.toByteArray() + ending;
+    for (const QByteArray& section : newSections)
+        result += section;
     return result;
 }
 
@@ -217,7 +262,8 @@ QByteArray ProfileDocument::withRawValue(QStringView section, QStringView key,
 {
     const Section* found = findSection(section);
     if (!found || !found->entries.contains(foldedName(key)))
-        return withValue(section, key, encodedSection, encodedKey, rawValue);
+        return withValues({{section.toString(), key.toString(), encodedSection.toByteArray(),
+                            encodedKey.toByteArray(), rawValue.toByteArray()}});
     const Entry& entry = found->entries[foldedName(key)];
     const Line& line = m_lines[entry.line];
     QByteArray result = m_bytes.first(entry.valueStart);

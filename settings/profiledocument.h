@@ -32,16 +32,27 @@ public:
     // The bytes after the first "=" of the entry, as stored (not trimmed), or nothing.
     std::optional<QByteArrayView> rawValue(QStringView section, QStringView key) const;
 
-    // The whole file with [section] key set to value; names and value already encoded.
-    QByteArray withValue(QStringView section, QStringView key, QByteArrayView encodedSection,
-                         QByteArrayView encodedKey, QByteArrayView encodedValue) const;
+    // One [section] key = value to set, the names as text for matching and everything encoded
+    // for writing.
+    struct EncodedValue
+    {
+        QString section;
+        QString key;
+        QByteArray encodedSection;
+        QByteArray encodedKey;
+        QByteArray encodedValue;
+    };
+
+    // The whole file with every value set, built in one pass: the same bytes as setting them one
+    // after the other.
+    QByteArray withValues(const QList<EncodedValue>& values) const;
 
     QStringList sectionNames() const;
     QStringList keyNames(QStringView section) const;
     bool hasSection(QStringView section) const { return findSection(section) != nullptr; }
 
     // The whole file with the bytes after the entry's "=" replaced by rawValue exactly; a
-    // missing entry is added as withValue adds it.
+    // missing entry is added as withValues adds it.
     QByteArray withRawValue(QStringView section, QStringView key, QByteArrayView encodedSection,
                             QByteArrayView encodedKey, QByteArrayView rawValue) const;
     // The whole file without the entry's line; the section's header goes with it when
@@ -77,9 +88,6 @@ private:
     QByteArrayView lineText(const Line& line) const;
     QByteArrayView endingOf(const Line& line) const;
     QByteArray lineEnding() const;
-    QByteArray withReplacedValue(const Entry& entry, QByteArrayView encodedValue) const;
-    QByteArray withInsertedLine(qsizetype afterLine, QByteArrayView text) const;
-    QByteArray withAppendedSection(QByteArrayView encodedSection, QByteArrayView entryText) const;
 
     QByteArray m_bytes;
     CodePage m_codePage = CodePage::Western;

@@ -189,6 +189,15 @@ struct ProfileCache
         }
     };
     QHash<QString, CachedFile> files;
+    // Each file as its first read in the open read scope found it.
+    struct ScopedFile
+    {
+        FileCodePage codePage;
+        // An empty document for a missing file, nothing (and why) for one that cannot be read.
+        std::shared_ptr<const ProfileDocument> document;
+        QString error;
+    };
+    QHash<QString, ScopedFile> inScope;
 };
 
 ProfileStore::ProfileStore(SaveFileFactory saveFileFactory,
@@ -204,6 +213,34 @@ ProfileStore& ProfileStore::shared()
 {
     static ProfileStore store;
     return store;
+}
+
+ProfileStore::ReadScope::ReadScope(ProfileStore& store) : m_store(store)
+{
+    ++m_store.m_readScopes;
+}
+
+ProfileStore::ReadScope::~ReadScope()
+{
+    if (--m_store.m_readScopes == 0)
+        m_store.m_cache->inScope.clear();
+}
+
+std::shared_ptr<const ProfileDocument>
+ProfileStore::documentForRead(const QString& filePath, FileCodePage codePage, QString* error)
+{
+    if (m_readScopes == 0)
+        return document(filePath, codePage, error);
+    const auto seen = m_cache->inScope.constFind(filePath);
+    if (seen != m_cache->inScope.cend() && seen->codePage == codePage) {
+        setError(error, seen->error);
+        return seen->document;
+    }
+    QString why;
+    auto document = this->document(filePath, codePage, &why);
+    m_cache->inScope.insert(filePath, {codePage, document, why});
+    setError(error, why);
+    return document;
 }
 
 std::shared_ptr<const ProfileDocument> ProfileStore::document(const QString& filePath,
@@ -253,7 +290,7 @@ std::shared_ptr<const ProfileDocument> ProfileStore::document(const QString& fil
 QString ProfileStore::read(const QString& filePath, QStringView section, QStringView key,
                            const QString& defaultValue, FileCodePage codePage, QString* error)
 {
-    const auto document = this->document(filePath, codePage, error);
+    const auto document = documentForRead(filePath, codePage, error);
     const auto raw = document ? document->rawValue(section, key) : std::nullopt;
     const CodePage page = document ? document->codePage() : codePage.fallback();
     if (!raw)
@@ -263,21 +300,35 @@ QString ProfileStore::read(const QString& filePath, QStringView section, QString
 
 CodePage ProfileStore::codePageOf(const QString& filePath, FileCodePage codePage)
 {
-    const auto document = this->document(filePath, codePage);
+    const auto document = documentForRead(filePath, codePage);
     return document ? document->codePage() : codePage.fallback();
 }
 
 bool ProfileStore::write(const QString& filePath, QStringView section, QStringView key,
                          QStringView value, FileCodePage codePage, QString* error)
 {
-    const QStringView sectionName = trimmedBlanks(section);
-    const QStringView keyName = trimmedBlanks(key);
-    if (!isWritableSection(sectionName) || !isWritableKey(keyName) || hasLineBreakOrNul(value)) {
-        setError(error, u"[%1] %2 cannot be stored in %3: a name must not be empty, no text may "
-                        u"hold a line break or NUL, a key no \"=\" nor a leading \"[\" or "
-                        u"\";\", a section no \"]\"."_s.arg(section, key, nativePath(filePath)));
-        return false;
+    return write(filePath, {{section.toString(), key.toString(), value.toString()}}, codePage,
+                 error);
+}
+
+bool ProfileStore::write(const QString& filePath, const QList<Value>& values, FileCodePage codePage,
+                         QString* error)
+{
+    for (const Value& value : values) {
+        const QStringView sectionName = trimmedBlanks(value.section);
+        const QStringView keyName = trimmedBlanks(value.key);
+        if (!isWritableSection(sectionName) || !isWritableKey(keyName) ||
+            hasLineBreakOrNul(value.value)) {
+            setError(error,
+                     u"[%1] %2 cannot be stored in %3: a name must not be empty, no text may "
+                     u"hold a line break or NUL, a key no \"=\" nor a leading \"[\" or "
+                     u"\";\", a section no \"]\"."_s.arg(value.section, value.key,
+                                                         nativePath(filePath)));
+            return false;
+        }
     }
+    if (values.isEmpty())
+        return true;
 
     const WriteLock lock(filePath, m_writeLockTimeout);
     if (!lock.isHeld()) {
@@ -290,25 +341,29 @@ bool ProfileStore::write(const QString& filePath, QStringView section, QStringVi
     if (!document)
         return false;
     const CodePage page = document->codePage();
-    for (const QStringView text : {sectionName, keyName, value}) {
-        if (!isEncodable(text, page)) {
-            setError(error, u"\"%1\" cannot be stored in %2: code page %3 has no place for it."_s
-                                .arg(text, nativePath(filePath))
-                                .arg(static_cast<int>(page)));
-            return false;
-        }
-    }
+    QList<ProfileDocument::EncodedValue> encoded;
+    encoded.reserve(values.size() + 1);
     if (needsRecord(*document, codePage)) {
-        const QByteArray number = QByteArray::number(static_cast<int>(page));
-        document = std::make_shared<const ProfileDocument>(
-            document->withValue(codePageRecordSection, codePageRecordKey,
-                                codePageRecordSection.toLatin1(), codePageRecordKey.toLatin1(),
-                                number),
-            page);
+        encoded.append({codePageRecordSection.toString(), codePageRecordKey.toString(),
+                        codePageRecordSection.toLatin1(), codePageRecordKey.toLatin1(),
+                        QByteArray::number(static_cast<int>(page))});
     }
-    const QByteArray bytes =
-        document->withValue(sectionName, keyName, encodeText(sectionName, page),
-                            encodeText(keyName, page), encodeText(value, page));
+    for (const Value& value : values) {
+        const QStringView sectionName = trimmedBlanks(value.section);
+        const QStringView keyName = trimmedBlanks(value.key);
+        for (const QStringView text : {sectionName, keyName, QStringView(value.value)}) {
+            if (!isEncodable(text, page)) {
+                setError(error,
+                         u"\"%1\" cannot be stored in %2: code page %3 has no place for it."_s
+                             .arg(text, nativePath(filePath))
+                             .arg(static_cast<int>(page)));
+                return false;
+            }
+        }
+        encoded.append({sectionName.toString(), keyName.toString(), encodeText(sectionName, page),
+                        encodeText(keyName, page), encodeText(value.value, page)});
+    }
+    const QByteArray bytes = document->withValues(encoded);
 
     const FileTime writeTime = FileTime::now();
     if (!replaceFile(filePath, bytes, error))
@@ -437,30 +492,32 @@ bool ProfileStore::replaceFile(const QString& filePath, const QByteArray& bytes,
 void ProfileStore::remember(const QString& filePath, const QByteArray& bytes, CodePage codePage,
                             FileTime writeTime)
 {
+    // A read in an open scope takes the file from disk again, so it sees this write.
+    m_cache->inScope.remove(filePath);
+    auto document = std::make_shared<const ProfileDocument>(bytes, codePage);
     const auto stamp = FileStamp::of(filePath);
-    if (stamp && stamp->size == bytes.size()) {
-        m_cache->files.insert(filePath, {*stamp, writeTime,
-                                         std::make_shared<const ProfileDocument>(bytes, codePage)});
-    } else {
+    if (stamp && stamp->size == bytes.size())
+        m_cache->files.insert(filePath, {*stamp, writeTime, std::move(document)});
+    else
         m_cache->files.remove(filePath);
-    }
 }
 
 QStringList ProfileStore::sections(const QString& filePath, FileCodePage codePage)
 {
-    const auto document = this->document(filePath, codePage);
+    const auto document = documentForRead(filePath, codePage);
     return document ? document->sectionNames() : QStringList();
 }
 
 QStringList ProfileStore::keys(const QString& filePath, QStringView section, FileCodePage codePage)
 {
-    const auto document = this->document(filePath, codePage);
+    const auto document = documentForRead(filePath, codePage);
     return document ? document->keyNames(section) : QStringList();
 }
 
 void ProfileStore::clear()
 {
     m_cache->files.clear();
+    m_cache->inScope.clear();
 }
 
 } // namespace ivr

@@ -40,6 +40,7 @@ public:
     bool addsRecord() const { return m_rule == Rule::Recorded; }
     // The code page of a file with that record (or none).
     CodePage with(std::optional<CodePage> recorded) const;
+    bool operator==(const FileCodePage&) const = default;
 
 private:
     enum class Rule
@@ -56,7 +57,8 @@ private:
 
 // Reads and writes INI files by the rules of the Windows profile functions.
 // Every call sees the file as it is on disk now; a parsed copy is kept per file and
-// reused only while the file's size, modification time and identity are unchanged.
+// reused only while the file's size, modification time and identity are unchanged. Inside a
+// ReadScope, reads see each file as it was at its first read in the scope (see there).
 //
 // Bytes that are invalid in the code page read as U+FFFD and are never rewritten unless their
 // own entry is written. A write that the file cannot hold faithfully is refused (false, file
@@ -82,6 +84,23 @@ public:
 
     // The store that every settings access of the process goes through.
     static ProfileStore& shared();
+
+    // Open for one operation (a tree build, a plan, a preview, a Make): while any is open, a
+    // file is checked for change at its first read only, and later reads of it in the scope
+    // take that version without a system call, so that the operation reads one consistent
+    // file. Writes always check the file on disk, and the next read after a write checks it
+    // again. Scopes nest; the outermost one's end lets the next read check again.
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(ProfileStore& store = shared());
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        ProfileStore& m_store;
+    };
 
     // [section] key of the file, or defaultValue with trailing blanks removed;
     // at most 254 bytes in the file's code page. A file that is there but cannot be read gives
@@ -130,6 +149,17 @@ public:
     static void changedEntries(const QByteArray& before, const QByteArray& after, CodePage codePage,
                                QList<RawEntry>* entriesBefore, QList<RawEntry>* entriesAfter);
 
+    struct Value
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // Several values in one replace of the file, the same bytes as writing them one after the
+    // other; if one of them cannot be written, none is.
+    bool write(const QString& filePath, const QList<Value>& values, FileCodePage codePage,
+               QString* error = nullptr);
+
     // Section names in file order, and the keys of the first section of that name.
     QStringList sections(const QString& filePath, FileCodePage codePage);
     QStringList keys(const QString& filePath, QStringView section, FileCodePage codePage);
@@ -142,6 +172,9 @@ private:
     // but cannot be read or is no regular file.
     std::shared_ptr<const ProfileDocument> document(const QString& filePath, FileCodePage codePage,
                                                     QString* error = nullptr);
+    // The same, taken from the open read scope where the file was read in it already.
+    std::shared_ptr<const ProfileDocument>
+    documentForRead(const QString& filePath, FileCodePage codePage, QString* error = nullptr);
     void remember(const QString& filePath, const QByteArray& bytes, CodePage codePage,
                   FileTime writeTime);
     bool replaceFile(const QString& filePath, const QByteArray& bytes, QString* error);
@@ -149,6 +182,7 @@ private:
     SaveFileFactory m_saveFileFactory;
     std::chrono::milliseconds m_writeLockTimeout;
     std::unique_ptr<ProfileCache> m_cache;
+    int m_readScopes = 0;
 };
 
 } // namespace ivr

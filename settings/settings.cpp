@@ -51,21 +51,36 @@ bool Settings::AddListValue(const QString& key, const QString& item) const
 
 bool Settings::RemoveListValue(const QString& key, const QString& item) const
 {
+    const std::optional<QString> rest = ListValueWithout(key, item);
+    return !rest || WriteListValue(key, *rest);
+}
+
+std::optional<QString> Settings::ListValueWithout(const QString& key, const QString& item) const
+{
     const QString old = ReadLibraryValue(listSection, key, QString());
     if (old.isEmpty())
-        return true;
+        return std::nullopt;
     QString result;
     for (const QString& part : old.split(u',')) {
         if (part == item)
             continue;
         result = result.isEmpty() ? part : result + u',' + part;
     }
-    return WriteListValue(key, result);
+    return result;
 }
 
 bool Settings::WriteListValue(const QString& key, const QString& value) const
 {
     return writeLibraryValue(listSection, key, value);
+}
+
+bool Settings::WriteListValues(const QList<std::pair<QString, QString>>& values) const
+{
+    QList<ProfileStore::Value> entries;
+    entries.reserve(values.size());
+    for (const auto& [key, value] : values)
+        entries.append({listSection, key, value});
+    return writeLibraryValues(entries);
 }
 
 bool Settings::WriteFilePath(int which, const QString& path) const
@@ -96,12 +111,17 @@ bool Settings::WritePbxModel(const QString& modelIndex) const
 bool Settings::writeLibraryValue(const QString& section, const QString& key,
                                  const QString& value) const
 {
+    return writeLibraryValues({{section, key, value}});
+}
+
+bool Settings::writeLibraryValues(const QList<ProfileStore::Value>& values) const
+{
     // A write that cannot land in the library's own folder is not made.
     if (!m_installation.hasLibraryFolderName())
         return false;
     const QString path = m_installation.librarySettingsPath();
     keepBeforeFirstChange(path);
-    return ProfileStore::shared().write(path, section, key, value, libraryFile(m_installation));
+    return ProfileStore::shared().write(path, values, libraryFile(m_installation));
 }
 
 } // namespace ivr

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "settings/installation.h"
+#include "settings/profilestore.h"
 
+#include <QList>
 #include <QString>
+#include <optional>
+#include <utility>
 
 namespace ivr {
 
@@ -21,8 +25,13 @@ public:
 
     bool AddListValue(const QString& key, const QString& item) const;
     bool RemoveListValue(const QString& key, const QString& item) const;
-    // Plain write of a [ListView] value; clearing a subtree's lists uses it.
+    // Plain write of a [ListView] value.
     bool WriteListValue(const QString& key, const QString& value) const;
+    // Several [ListView] values (key, value) in one write of the file: all of them or none.
+    bool WriteListValues(const QList<std::pair<QString, QString>>& values) const;
+    // The stored list without item, or nothing when the list is empty (there is nothing to
+    // remove it from).
+    std::optional<QString> ListValueWithout(const QString& key, const QString& item) const;
 
     bool WriteFilePath(int which, const QString& path) const; // 0: src, otherwise des
     bool WriteFileNameValue(const QString& key, const QString& value) const;
@@ -37,6 +46,7 @@ public:
 
 private:
     bool writeLibraryValue(const QString& section, const QString& key, const QString& value) const;
+    bool writeLibraryValues(const QList<ProfileStore::Value>& values) const;
 
     const Installation& m_installation;
 };

@@ -116,7 +116,11 @@ QStringList numberedKeys(const QString& prefix, int count)
     return keys;
 }
 
+using Values = QList<ProfileStore::Value>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Values)
 
 class TestProfileStore : public QObject
 {
@@ -153,6 +157,10 @@ private slots:
     void killedWriterLeavesOldOrNew();
 
     void everyReadSeesTheFileOnDisk();
+    void severalValuesInOneWriteAsIfOneAfterTheOther_data();
+    void severalValuesInOneWriteAsIfOneAfterTheOther();
+    void severalValuesAreRefusedTogether();
+    void readScopeSeesOneVersionAndWritesSeeTheDisk();
     void rereadsAfterCodePageChange_data();
     void rereadsAfterCodePageChange();
     void followsTheRecordedCodePage_data();
@@ -259,6 +267,10 @@ void TestProfileStore::endsLinesAndOpensSections_data()
         << unclosed << u"b"_s << u"j"_s << u"d"_s << unclosedWritten;
     QTest::newRow("nor of the name with [")
         << unclosed << u"[b"_s << u"j"_s << u"d"_s << unclosedWritten;
+    // Ended as the file's first line, the new line's CR would join the next line's LF.
+    QTest::newRow("LF above a line of its own while the first line ends in CR")
+        << QByteArray("[S]\ra=1\n\n[T]\rk=3") << u"S"_s << u"a"_s << u"1"_s
+        << QByteArray("[S]\ra=1\nnew=v\n\n[T]\rk=3");
 }
 
 void TestProfileStore::endsLinesAndOpensSections()
@@ -746,6 +758,141 @@ void TestProfileStore::everyReadSeesTheFileOnDisk()
     QCOMPARE(holdTime(), u"50"_s);
     QVERIFY(QFile::remove(path));
     QCOMPARE(holdTime(), u"none"_s);
+}
+
+void TestProfileStore::severalValuesInOneWriteAsIfOneAfterTheOther_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<bool>("libraryFile");
+
+    const QByteArray file = ";c\r\n[S]\r\na=1\r\nno equals\r\nb = 2\r\n\r\n[T]\nc=3\r\n";
+    QTest::newRow("replaced, added and new sections")
+        << file << Values{{u"S"_s, u"b"_s, u"20"_s},    {u"T"_s, u"new"_s, u"x"_s},
+                          {u"U"_s, u"k"_s, u"u"_s},     {u"s"_s, u"A"_s, QString()},
+                          {u"S"_s, u"later"_s, u"y"_s}, {u"u"_s, u"k2"_s, u"v"_s},
+                          {u"T"_s, u"new2"_s, u"z"_s}}
+        << false;
+    QTest::newRow("a name given twice, in other case")
+        << file << Values{{u"S"_s, u"new"_s, u"1"_s}, {u"S"_s, u"b"_s, u"first"_s},
+                          {u"s"_s, u"NEW"_s, u"2"_s}, {u"V"_s, u"k"_s, u"3"_s},
+                          {u"v"_s, u"K"_s, u"4"_s},   {u"S"_s, u"B"_s, u"second"_s}}
+        << false;
+    QTest::newRow("last line without ending")
+        << QByteArray("[S]\r\na=1\r\n[T]\r\nb=")
+        << Values{{u"T"_s, u"x"_s, u"1"_s}, {u"T"_s, u"b"_s, QString()}, {u"T"_s, u"y"_s, u"2"_s},
+                  {u"N"_s, u"k"_s, u"v"_s}, {u"S"_s, u"a"_s, u"9"_s},    {u"T"_s, u"b"_s, u"3"_s}}
+        << false;
+    QTest::newRow("lone CR and LF endings") << QByteArray("[S]\ra=1\r[T]\nb=2\n[U]\r\nc=3")
+                                            << Values{{u"S"_s, u"x"_s, u"1"_s},
+                                                      {u"T"_s, u"y"_s, u"2"_s},
+                                                      {u"U"_s, u"z"_s, u"3"_s},
+                                                      {u"S"_s, u"x2"_s, u"4"_s},
+                                                      {u"N"_s, u"k"_s, u"v"_s}}
+                                            << false;
+    QTest::newRow("last line a lone CR")
+        << QByteArray("[S]\na=1\r") << Values{{u"S"_s, u"b"_s, u"2"_s}, {u"N"_s, u"k"_s, u"v"_s}}
+        << false;
+    QTest::newRow("a missing file")
+        << QByteArray()
+        << Values{{u"S"_s, u"a"_s, u"1"_s}, {u"T"_s, u"b"_s, u"2"_s}, {u"S"_s, u"c"_s, u"3"_s}}
+        << false;
+    QTest::newRow("a library file gets its code page record")
+        << QByteArray("[ListView]\r\n1=1\r\n")
+        << Values{{u"ListView"_s, u"1"_s, u"1,2"_s}, {u"ListView"_s, u"12"_s, QString()}} << true;
+    QTest::newRow("a library file's record written among the values")
+        << QByteArray("[ListView]\r\n1=1\r\n")
+        << Values{{u"ListView"_s, u"1"_s, u"2"_s}, {u"Library"_s, u"CodePage"_s, u"936"_s}} << true;
+}
+
+void TestProfileStore::severalValuesInOneWriteAsIfOneAfterTheOther()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Values, values);
+    QFETCH(bool, libraryFile);
+    const FileCodePage codePage =
+        libraryFile ? FileCodePage::libraryFile(CodePage::Western) : CodePage::Western;
+    TemporaryProgramFolder folder;
+    if (!before.isEmpty()) {
+        folder.writeFile(u"batch.ini"_s, before);
+        folder.writeFile(u"single.ini"_s, before);
+    }
+    ProfileStore oneByOne;
+    for (const ProfileStore::Value& value : values) {
+        QVERIFY(oneByOne.write(folder.filePath(u"single.ini"_s), value.section, value.key,
+                               value.value, codePage));
+    }
+    int saves = 0;
+    ProfileStore store([&saves](const QString& filePath) {
+        ++saves;
+        return std::make_unique<QSaveFile>(filePath);
+    });
+
+    QVERIFY(store.write(folder.filePath(u"batch.ini"_s), values, codePage));
+    QCOMPARE(saves, 1);
+    QCOMPARE(folder.readFile(u"batch.ini"_s), folder.readFile(u"single.ini"_s));
+}
+
+void TestProfileStore::severalValuesAreRefusedTogether()
+{
+    TemporaryProgramFolder folder;
+    const QByteArray original = "[S]\r\na=1\r\n";
+    folder.writeFile(u"config.ini"_s, original);
+    int saves = 0;
+    ProfileStore store([&saves](const QString& filePath) {
+        ++saves;
+        return std::make_unique<QSaveFile>(filePath);
+    });
+
+    QVERIFY(!store.write(folder.filePath(u"config.ini"_s),
+                         Values{{u"S"_s, u"a"_s, u"2"_s}, {u"S"_s, u"b"_s, u"two\nlines"_s}},
+                         CodePage::Western));
+    QCOMPARE(saves, 0);
+    QCOMPARE(folder.readFile(u"config.ini"_s), original);
+    QVERIFY(store.write(folder.filePath(u"config.ini"_s), Values{}, CodePage::Western));
+    QCOMPARE(saves, 0);
+}
+
+void TestProfileStore::readScopeSeesOneVersionAndWritesSeeTheDisk()
+{
+    TemporaryProgramFolder folder;
+    const QString path = folder.filePath(u"config.ini"_s);
+    folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=10\r\n");
+    ProfileStore store;
+    const auto read = [&](const QString& key) {
+        return store.read(path, u"SYS", key, u"none"_s, CodePage::Western);
+    };
+
+    {
+        const ProfileStore::ReadScope scope(store);
+        QCOMPARE(read(u"HoldTime"_s), u"10"_s);
+        {
+            const ProfileStore::ReadScope inner(store);
+            // Another program replaces the file with one of the same size.
+            folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=20\r\n");
+            QCOMPARE(read(u"HoldTime"_s), u"10"_s);
+        }
+        QCOMPARE(read(u"HoldTime"_s), u"10"_s);
+        // A write builds on the file as it is on disk, and reads see what it wrote.
+        QVERIFY(store.write(path, u"SYS", u"NoAnsTime", u"25", CodePage::Western));
+        QCOMPARE(folder.readFile(u"config.ini"_s),
+                 QByteArray("[SYS]\r\nHoldTime=20\r\nNoAnsTime=25\r\n"));
+        QCOMPARE(read(u"HoldTime"_s), u"20"_s);
+        QCOMPARE(read(u"NoAnsTime"_s), u"25"_s);
+        folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=30\r\nNoAnsTime=25\r\n");
+        QCOMPARE(read(u"HoldTime"_s), u"20"_s);
+    }
+    QCOMPARE(read(u"HoldTime"_s), u"30"_s);
+    folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=40\r\nNoAnsTime=25\r\n");
+    QCOMPARE(read(u"HoldTime"_s), u"40"_s);
+    QVERIFY(QFile::remove(path));
+    {
+        const ProfileStore::ReadScope scope(store);
+        QCOMPARE(read(u"HoldTime"_s), u"none"_s);
+        folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=50\r\n");
+        QCOMPARE(read(u"HoldTime"_s), u"none"_s);
+    }
+    QCOMPARE(read(u"HoldTime"_s), u"50"_s);
 }
 
 void TestProfileStore::rereadsAfterCodePageChange_data()
