@@ -3,6 +3,7 @@
 #include "editor/choicecaptions.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
+#include "settings/profilestore.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,6 +67,7 @@ int CallFlow::nodeCount() const
 
 CallFlow buildCallFlow(const Settings& settings, const MenuTree& tree)
 {
+    const ProfileStore::ReadScope readScope;
     const SeriesLimits limits = librarySeriesLimits(settings);
     CallFlow flow;
     for (const QString& rootKey : tree.rootKeys()) {

@@ -2,6 +2,7 @@
 
 #include "settings/conversions.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 
 #include <exception>
 
@@ -113,6 +114,7 @@ bool KeyOperations::FillSectionOperationCodes(const QString& nodeKey)
 
 bool KeyOperations::selectNode(const QString& nodeKey, int rootClass, bool isRoot)
 {
+    const ProfileStore::ReadScope readScope;
     m_nodeKey = nodeKey;
     m_rootClass = rootClass;
     if ((rootClass == 1 || rootClass == 2) && isRoot) {

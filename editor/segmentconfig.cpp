@@ -4,6 +4,7 @@
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 
 #include <optional>
 
@@ -93,6 +94,7 @@ QString keySettingsKey(int k)
 
 void SegmentConfig::load()
 {
+    const ProfileStore::ReadScope readScope;
     m_models = pbxModelNames(m_settings);
     m_storedModelEntry = m_settings.ReadLibraryValue(u"PbxType"_s, u"jx"_s, u"2"_s);
     // An index that does not fit is as unknown as one beyond the list: nothing is selected and

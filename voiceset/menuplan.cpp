@@ -3,6 +3,7 @@
 #include "files/plainfilename.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
+#include "settings/profilestore.h"
 #include "voiceset/extensionfilenames.h"
 #include "voiceset/nameprefix.h"
 #include "voiceset/nodecode.h"
@@ -231,6 +232,7 @@ qint16 menuModelIndex(const Settings& settings)
 
 VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& inputs)
 {
+    const ProfileStore::ReadScope readScope;
     MenuPlanner planner(settings, inputs);
     VoiceSetPlan plan;
     plan.outputFolder = inputs.shown.outputFolder.trimmed();

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "editor/menutree.h"
 #include "editor/systemsettings.h"
+#include "settings/profilestore.h"
 #include "voiceset/menuplan.h"
 #include "voiceset/segmentplan.h"
 
@@ -10,6 +11,7 @@ namespace ivr {
 
 VoiceSetPlan openedLibraryPlan(const Settings& settings, int libraryType)
 {
+    const ProfileStore::ReadScope readScope;
     if (libraryType == LibraryType::MultiSegment)
         return storedSegmentPlan(settings);
     MenuTree tree;

@@ -4,6 +4,7 @@
 #include "editor/choicecaptions.h"
 #include "editor/otherparameters.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 #include "voiceset/audioduration.h"
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/planwarnings.h"
@@ -270,6 +271,7 @@ QStringList planProblems(const VoiceSetPlan& plan)
 PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
                             const SystemSettingsState& shown, const VoiceSetPlan& plan)
 {
+    const ProfileStore::ReadScope readScope;
     const Installation& installation = settings.installation();
     const SeriesLimits limits = librarySeriesLimits(settings);
     const QStringList otherParameters = LoadOtherParameters(settings);
@@ -315,6 +317,7 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
 PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& config,
                                const VoiceSetPlan& plan)
 {
+    const ProfileStore::ReadScope readScope;
     const Installation& installation = settings.installation();
     PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
     for (const VoiceSetEntry& entry : plan.entries) {

@@ -4,6 +4,7 @@
 #include "files/plainfilename.h"
 #include "settings/conversions.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/problemtext.h"
 
@@ -162,6 +163,7 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
 
 VoiceSetPlan storedSegmentPlan(const Settings& settings)
 {
+    const ProfileStore::ReadScope readScope;
     SegmentConfig config(settings);
     config.load();
     return SegmentPlan(settings.installation(), config);
