@@ -4,6 +4,7 @@
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 #include "ui/dialogs.h"
 #include "ui/historydialog.h"
 #include "ui/localizeform.h"
@@ -97,6 +98,8 @@ FrmMain::FrmMain(Installation& installation, QWidget* mainWindow, QWidget* paren
       m_mainWindow(mainWindow)
 {
     setObjectName(u"frmMain"_s);
+    // Opening reads the library and language files many times: each is checked once.
+    const ProfileStore::ReadScope readScope;
     buildControls();
     LocalizeForm(m_installation, this);
 
@@ -544,9 +547,27 @@ void FrmMain::showMenuTree()
     m_tvwMainMenu->clear();
     m_treeItems.clear();
     m_tree.BuildMenuTree(m_settings);
-    // Parents come before their children in the collection order.
-    for (const QString& key : m_tree.collectionOrder())
-        addTreeItem(key);
+    m_treeItems.reserve(m_tree.nodeCount());
+    // The items are built apart from the view and handed over in one call, so that the view
+    // takes in the tree once instead of once per item.
+    QList<QTreeWidgetItem*> roots;
+    for (const QString& rootKey : m_tree.rootKeys())
+        roots.append(newTreeItems(rootKey));
+    m_tvwMainMenu->addTopLevelItems(roots);
+}
+
+QTreeWidgetItem* FrmMain::newTreeItems(const QString& key)
+{
+    const MenuNode* node = m_tree.node(key);
+    auto* item = new QTreeWidgetItem(QStringList{node->caption});
+    item->setData(0, KeyRole, key);
+    m_treeItems.insert(key, item);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(node->children.size());
+    for (const QString& childKey : node->children)
+        children.append(newTreeItems(childKey));
+    item->addChildren(children);
+    return item;
 }
 
 QTreeWidgetItem* FrmMain::addTreeItem(const QString& key)
@@ -587,6 +608,7 @@ void FrmMain::selectTreeNode(QTreeWidgetItem* item)
     const MenuNode* node = m_tree.node(key);
     if (!node)
         return;
+    const ProfileStore::ReadScope readScope;
     ignoringErrors([&] {
         m_nodePane->selectNode(key, m_tree.fullPath(key), MenuTree::rootClassOf(m_settings, key),
                                node->isRoot());

@@ -68,6 +68,8 @@ private:
     void showSystemSettings(const SystemSettingsState& state);
     void showMenuTree();
     QTreeWidgetItem* addTreeItem(const QString& key);
+    // The node's item with the items of its whole subtree, not yet in the view.
+    QTreeWidgetItem* newTreeItems(const QString& key);
 
     void selectTreeNode(QTreeWidgetItem* item);
     void onTreeFocused();
