@@ -3,54 +3,16 @@
 #include "files/stagedfolder.h"
 #include "settings/error.h"
 #include "settings/libraryhistory.h"
+#include "voiceset/filecopy.h"
 #include "voiceset/outputfolderguard.h"
 
-#include <QFile>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
 namespace {
-
-std::filesystem::path nativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString describe(const std::error_code& error)
-{
-    return QString::fromLocal8Bit(error.message());
-}
-
-void copyFile(const QString& source, const QString& destination)
-{
-    std::error_code error;
-    std::filesystem::copy_file(nativePath(source), nativePath(destination),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        throw Error(
-            u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(source, destination, describe(error)));
-}
-
-qint64 sizeOf(const QString& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(nativePath(path), error);
-    if (error)
-        throw Error(u"The size of \"%1\" could not be read: %2"_s.arg(path, describe(error)));
-    return qint64(size);
-}
-
-void createEmptyFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(u"The file \"%1\" could not be created: %2"_s.arg(path, file.errorString()));
-}
 
 // What the entry adds to the size total; the tone file counts with its source's size.
 qint64 writeEntry(const VoiceSetEntry& entry, const QString& destination)
@@ -59,8 +21,8 @@ qint64 writeEntry(const VoiceSetEntry& entry, const QString& destination)
         createEmptyFile(destination);
         return 0;
     }
-    copyFile(entry.sourcePath, destination);
-    return sizeOf(entry.kind == VoiceSetEntry::Kind::Tone ? entry.sourcePath : destination);
+    // The bytes copied are the copy's size, and for the tone file its source's.
+    return copyFileBytes(entry.sourcePath, destination);
 }
 
 // The output folder is looked at again once the run holds it: files may have come since the
