@@ -1,78 +1,68 @@
-// Opening a large menu tree: BuildMenuTree over a generated library of 5,000 nodes.
+// The menu tree of a generated library: BuildMenuTree over 5,000 nodes on a settings file that
+// has been sitting a while and on one changed just now, side by side; and Delete of every menu
+// under a root for 1,000 to 8,000 nodes, which should grow linearly with the tree.
+//
+//   build/bench/bench_menutree
 #include "editor/menutree.h"
-#include "settings/installation.h"
 #include "settings/settings.h"
+#include "support/generatedlibrary.h"
 
-#include <QDir>
-#include <QFile>
-#include <QQueue>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-using namespace Qt::Literals::StringLiterals;
+using ivr::bench::GeneratedLibrary;
 
 namespace {
 
-constexpr int RootCount = 5;
-constexpr int NodeCount = 5000;
-
-// Five class-0 roots, filled breadth first with ten digits per node until NodeCount nodes
-// exist; that gives keys of up to five characters, as deep templates have.
-QByteArray generatedLibrary()
-{
-    QByteArray listView = "[ListView]\r\nroot=1,2,3,4,5\r\n";
-    QQueue<QByteArray> pending;
-    for (int root = 1; root <= RootCount; ++root) {
-        const QByteArray id = QByteArray::number(root);
-        listView += "class" + id + "=0\r\nlayer" + id + "=6\r\nroot" + id + "=2001\r\n";
-        pending.enqueue(id);
-    }
-    QHash<QByteArray, QByteArrayList> children;
-    int nodes = RootCount;
-    QByteArrayList parents;
-    while (nodes < NodeCount && !pending.isEmpty()) {
-        const QByteArray parent = pending.dequeue();
-        for (int digit = 0; digit < 10 && nodes < NodeCount; ++digit, ++nodes) {
-            children[parent] << QByteArray::number(digit);
-            pending.enqueue(parent + QByteArray::number(digit));
-        }
-        parents << parent;
-    }
-    for (const QByteArray& parent : parents)
-        listView += parent + "=" + children[parent].join(',') + "\r\n";
-    return listView;
-}
-
+// Argument 0: the file is old, so the settings store may trust its copy on the file's stamp.
+// Argument 1: the file was written again just before each build.
 void BM_BuildMenuTree(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(u"config"_s);
-    QDir(dir.path()).mkpath(u"lib"_s);
-    QFile language(dir.filePath(u"config/english.lng"_s));
-    language.open(QIODevice::WriteOnly);
-    language.write("[frmMain]\r\n2001=Day menu\r\n2004=Key #\r\n");
-    language.close();
-    QFile library(dir.filePath(u"lib/config.ini"_s));
-    library.open(QIODevice::WriteOnly);
-    library.write(generatedLibrary());
-    library.close();
-
-    ivr::Installation installation;
-    installation.programFolder = dir.path();
-    installation.currentLibrary = u"lib"_s;
-    const ivr::Settings settings(installation);
-
+    const bool changedJustNow = state.range(0) != 0;
+    const GeneratedLibrary library(5, 5000);
+    const ivr::Settings settings(library.installation());
     ivr::MenuTree tree;
     for (auto _ : state) {
+        if (changedJustNow) {
+            state.PauseTiming();
+            library.rewrite();
+            state.ResumeTiming();
+        }
         tree.BuildMenuTree(settings);
         benchmark::DoNotOptimize(tree.nodeCount());
     }
-    if (tree.nodeCount() != NodeCount)
-        state.SkipWithError("generated library does not hold 5,000 nodes");
-    state.counters["nodes"] = tree.nodeCount();
+    if (tree.nodeCount() != 5000)
+        state.SkipWithError("the generated library does not hold 5,000 nodes");
+    state.SetLabel(changedJustNow ? "changed just now" : "aged file");
+}
+
+// One root with the given number of nodes; each iteration deletes the root's ten children, and
+// with them every other node.
+void BM_DeleteEveryMenuUnderRoot(benchmark::State& state)
+{
+    const int nodeCount = int(state.range(0));
+    const GeneratedLibrary library(1, nodeCount);
+    const ivr::Settings settings(library.installation());
+    ivr::MenuTree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        library.rewrite();
+        library.age();
+        tree.BuildMenuTree(settings);
+        const QStringList menus = tree.node(QStringLiteral("1"))->children;
+        state.ResumeTiming();
+        for (const QString& menu : menus)
+            tree.Delete(settings, menu);
+    }
+    if (tree.nodeCount() != 1)
+        state.SkipWithError("the root kept some of its menus");
+    state.SetItemsProcessed(state.iterations() * (nodeCount - 1));
 }
 
 } // namespace
 
-BENCHMARK(BM_BuildMenuTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMenuTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEveryMenuUnderRoot)
+    ->RangeMultiplier(2)
+    ->Range(1000, 8000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
