@@ -89,16 +89,17 @@ bool MenuTree::insertNode(MenuNode node)
 
 void MenuTree::sortChildren(MenuNode& parent)
 {
-    if (parent.children.size() < 2)
-        return;
     // Children stay in caption order; equal captions keep the order they were added in.
-    std::stable_sort(parent.children.begin(), parent.children.end(),
-                     [this](const QString& a, const QString& b) {
-                         const QString& captionA = m_nodes.constFind(a)->caption;
-                         const QString& captionB = m_nodes.constFind(b)->caption;
-                         const int folded = captionA.compare(captionB, Qt::CaseInsensitive);
-                         return folded != 0 ? folded < 0 : captionA < captionB;
-                     });
+    const auto before = [this](const QString& a, const QString& b) {
+        const QString& captionA = m_nodes.constFind(a)->caption;
+        const QString& captionB = m_nodes.constFind(b)->caption;
+        const int folded = captionA.compare(captionB, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : captionA < captionB;
+    };
+    // Most stored lists are in caption order already: one pass tells.
+    if (std::is_sorted(parent.children.cbegin(), parent.children.cend(), before))
+        return;
+    std::stable_sort(parent.children.begin(), parent.children.end(), before);
 }
 
 QStringList MenuTree::rootKeys() const

@@ -131,8 +131,14 @@ void ProfileDocument::addEntry(Section& section, qsizetype lineIndex)
 
 const ProfileDocument::Section* ProfileDocument::findSection(QStringView name) const
 {
+    if (m_lastSection >= 0 && name == m_lastSectionName)
+        return &m_sections[m_lastSection];
     const auto found = m_firstSection.constFind(foldedName(name));
-    return found == m_firstSection.cend() ? nullptr : &m_sections[*found];
+    if (found == m_firstSection.cend())
+        return nullptr;
+    m_lastSectionName = name.toString();
+    m_lastSection = *found;
+    return &m_sections[m_lastSection];
 }
 
 QByteArrayView ProfileDocument::lineText(const Line& line) const

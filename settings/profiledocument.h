@@ -94,6 +94,10 @@ private:
     QList<Line> m_lines;
     QList<Section> m_sections;
     QHash<QString, qsizetype> m_firstSection; // folded name to index in m_sections
+    // The section name asked for last, as given, and what it found: reads come in long runs on
+    // one section. The store hands a document to one thread at a time.
+    mutable QString m_lastSectionName;
+    mutable qsizetype m_lastSection = -1;
 };
 
 } // namespace ivr
