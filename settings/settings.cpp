@@ -29,18 +29,28 @@ QString Settings::ReadLibraryValue(const QString& section, const QString& key,
                                    const QString& defaultValue) const
 {
     // A library name that is no plain folder name reads like a library without a file.
-    const QString path =
-        m_installation.hasLibraryFolderName() ? m_installation.librarySettingsPath() : QString();
-    return ProfileStore::shared().read(path, section, key, defaultValue,
+    return ProfileStore::shared().read(librarySettingsPath(), section, key, defaultValue,
                                        libraryFile(m_installation));
 }
 
 CodePage Settings::libraryCodePage() const
 {
     return m_installation.hasLibraryFolderName()
-               ? libraryFileCodePage(m_installation.librarySettingsPath(),
-                                     m_installation.codePage())
+               ? libraryFileCodePage(librarySettingsPath(), m_installation.codePage())
                : m_installation.codePage();
+}
+
+const QString& Settings::librarySettingsPath() const
+{
+    if (m_pathProgramFolder != m_installation.programFolder ||
+        m_pathLibrary != m_installation.currentLibrary) {
+        m_pathProgramFolder = m_installation.programFolder;
+        m_pathLibrary = m_installation.currentLibrary;
+        m_librarySettingsPath = m_installation.hasLibraryFolderName()
+                                    ? m_installation.librarySettingsPath()
+                                    : QString();
+    }
+    return m_librarySettingsPath;
 }
 
 bool Settings::AddListValue(const QString& key, const QString& item) const
@@ -119,7 +129,7 @@ bool Settings::writeLibraryValues(const QList<ProfileStore::Value>& values) cons
     // A write that cannot land in the library's own folder is not made.
     if (!m_installation.hasLibraryFolderName())
         return false;
-    const QString path = m_installation.librarySettingsPath();
+    const QString& path = librarySettingsPath();
     keepBeforeFirstChange(path);
     return ProfileStore::shared().write(path, values, libraryFile(m_installation));
 }

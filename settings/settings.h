@@ -47,8 +47,14 @@ public:
 private:
     bool writeLibraryValue(const QString& section, const QString& key, const QString& value) const;
     bool writeLibraryValues(const QList<ProfileStore::Value>& values) const;
+    // The current library's settings file, "" for a library name that is no plain folder name;
+    // built again only when the program folder or the library has changed since the last call.
+    const QString& librarySettingsPath() const;
 
     const Installation& m_installation;
+    mutable QString m_pathProgramFolder;
+    mutable QString m_pathLibrary;
+    mutable QString m_librarySettingsPath;
 };
 
 } // namespace ivr
