@@ -154,7 +154,8 @@ void run(const QString& program, const QStringList& arguments, const QString& fo
 
 // Make and the reference take turns in every iteration, so that both see the same load on the
 // machine. The reference copies the same prompts with cp and creates the same empty files with
-// touch, into a fresh folder; it replaces the previous copy, as Make replaces its set.
+// touch, into a fresh folder, and flushes it with sync -f as Make flushes its set; it replaces
+// the previous copy, as Make replaces its set.
 // Arguments: nodes; 0 for a settings file that has been sitting a while, 1 for one changed
 // just before each Make. The reported time is Make's; copy_ms is the reference's, make_per_copy
 // the ratio of the totals.
@@ -179,6 +180,8 @@ void BM_MenuMakeAgainstCopy(benchmark::State& state)
             QDir().mkdir(copyTarget);
             run(u"cp"_s, cpArguments, copyTarget);
             run(u"touch"_s, large.emptyFileNames, copyTarget);
+            // Make flushes its set to disk before putting it in place; so does the reference.
+            run(u"sync"_s, {u"-f"_s, copyTarget}, copyTarget);
         });
         makeSeconds += make;
         state.SetIterationTime(make);
