@@ -214,7 +214,8 @@ MenuTree::DeleteResult MenuTree::Delete(const Settings& settings, const QString&
     if (const auto rest = settings.ListValueWithout(parentKey, key.mid(parentKey.size())))
         lists.append({parentKey, *rest});
     ClearSubtreeLists(key, lists);
-    settings.WriteListValues(lists);
+    if (!settings.WriteListValues(lists))
+        return DeleteResult::NotWritten;
     removeSubtree(key);
     return DeleteResult::Deleted;
 }

@@ -38,7 +38,8 @@ public:
     enum class DeleteResult
     {
         Deleted,
-        RootRefused
+        RootRefused,
+        NotWritten, // the settings file did not take the lists: nothing changed
     };
 
     // Empties the tree and rebuilds it from the current library's settings file.

@@ -713,6 +713,12 @@ void FrmMain::deleteMenuNode()
         Dialogs::current().message(this, text(u"2007"), caption(), Dialogs::Icon::Critical);
         return;
     }
+    if (result == MenuTree::DeleteResult::NotWritten) {
+        Dialogs::current().message(this,
+                                   LoadText(m_installation, u"public", u"3008").arg(nodeCaption),
+                                   caption(), Dialogs::Icon::Critical);
+        return;
+    }
     pushStoredEdit(StoredEditKind::DeleteMenu, nodeCaption, edit, [this, key, parentKey] {
         reloadTree({key, parentKey});
     });

@@ -102,6 +102,7 @@ private slots:
     void deleteClearsListsOfNodesWithChildren();
     void deleteThenAddAgainKeepsOldValues();
     void deleteRefusesRoot();
+    void deleteTheFileDoesNotTakeChangesNothing();
     void editMenuCondition_data();
     void editMenuCondition();
     void unreadableClassBehavesAsNonEditable();
@@ -376,6 +377,24 @@ void TestMenuTree::deleteRefusesRoot()
     QCOMPARE(tree.Delete(fixture.settings(), u"1"_s), MenuTree::DeleteResult::RootRefused);
     QCOMPARE(fixture.settingsBytes(), before);
     QCOMPARE(tree.nodeCount(), 9);
+}
+
+// The file cannot be written (here a folder has taken its place): the tree keeps the subtree, so
+// what is shown is what the file holds.
+void TestMenuTree::deleteTheFileDoesNotTakeChangesNothing()
+{
+    LibraryFixture fixture(sampleTree);
+    MenuTree tree;
+    tree.BuildMenuTree(fixture.settings());
+    const QStringList order = tree.collectionOrder();
+    const QString moved = fixture.settingsPath() + u".kept"_s;
+    QVERIFY(QFile::rename(fixture.settingsPath(), moved));
+    QVERIFY(QDir().mkdir(fixture.settingsPath()));
+
+    QCOMPARE(tree.Delete(fixture.settings(), u"12"_s), MenuTree::DeleteResult::NotWritten);
+    QCOMPARE(tree.collectionOrder(), order);
+    QVERIFY(QFileInfo(fixture.settingsPath()).isDir());
+    QVERIFY(QDir(fixture.settingsPath()).isEmpty());
 }
 
 void TestMenuTree::editMenuCondition_data()

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -14,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +29,7 @@ namespace {
 
 const QByteArray englishTexts =
     "[Public]\r\n2000=IVR desk\r\n"
-    "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
+    "3000=No place for %3 of %1\r\n3003=Old value kept\r\n3008=%1 not deleted\r\n"
     "[frmMain]\r\n"
     "1001=Folders\r\n1002=System\r\n1017=No dial\r\n1018=Basic\r\n"
     "1021=Too long\r\n2004=Key #\r\n2006=Limit:\r\n"
@@ -153,6 +156,7 @@ private slots:
     void addRefusedWhenTheListIsFull();
     void deleteSubtree();
     void deleteRootRefused();
+    void deleteTheFileDoesNotTakeIsReported();
     void otherParametersOnlyForModelTwo_data();
     void otherParametersOnlyForModelTwo();
     void otherParametersLoadAndStoreHex();
@@ -654,6 +658,28 @@ void TestFrmMain::deleteRootRefused()
     QCOMPARE(dialogs.messages().first().text, u"No root delete"_s);
     QCOMPARE(fixture.settingsBytes(), before);
     QVERIFY(fixture.item(u"1"_s));
+}
+
+void TestFrmMain::deleteTheFileDoesNotTakeIsReported()
+{
+    EditorFixture fixture(menuLibrary);
+    FrmMain& window = fixture.open();
+    fixture.child<QTreeWidget>(u"tvwMainMenu"_s)->expandAll();
+    ScriptedDialogs dialogs;
+    fixture.clickNode(u"12"_s);
+    const QString settings = fixture.path(u"lib/config.ini"_s);
+    QVERIFY(QFile::rename(settings, settings + u".kept"_s));
+    QVERIFY(QDir().mkdir(settings));
+
+    dialogs.answerChoice(0);
+    fixture.child<QAction>(u"mnuEdit_Del"_s)->trigger();
+
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
+    QCOMPARE(dialogs.messages().first().text, fixture.item(u"12"_s)->text(0) + u" not deleted"_s);
+    QVERIFY(fixture.item(u"1215"_s));
+    QVERIFY(window.menuTree().collectionOrder().contains(u"121"_s));
+    QCOMPARE(window.undoStack()->count(), 0);
 }
 
 void TestFrmMain::otherParametersOnlyForModelTwo_data()
