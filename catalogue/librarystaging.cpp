@@ -2,13 +2,13 @@
 
 #include "catalogue/libraryname.h"
 #include "files/movewithoutreplacing.h"
+#include "files/systemerror.h"
 #include "settings/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -26,11 +26,6 @@ const QString stagingPrefix = u".import-"_s;
 constexpr int stagingDigits = 16;
 // Inside the staging folder, so that whoever removes the folder has to hold its lock.
 constexpr char lockFileName[] = ".import.lock";
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 void closeDescriptor(int& descriptor)
 {
@@ -147,7 +142,7 @@ void LibraryStaging::open()
     m_programFolder =
         ::open(QFile::encodeName(programPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_programFolder < 0)
-        throw cannotMake(systemError(errno));
+        throw cannotMake(systemErrorText(errno));
     removeLeftovers(m_programFolder, programPath, m_catalogue);
 
     // Between the folder's making and its lock another import may take it for a leftover and
@@ -160,7 +155,7 @@ void LibraryStaging::open()
         if (mkdirat(m_programFolder, entry.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
-            throw cannotMake(systemError(errno));
+            throw cannotMake(systemErrorText(errno));
         }
         int folder = openat(m_programFolder, entry.constData(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -174,7 +169,7 @@ void LibraryStaging::open()
             if (error == ENOENT)
                 continue;
             unlinkat(m_programFolder, entry.constData(), AT_REMOVEDIR);
-            throw cannotMake(systemError(error));
+            throw cannotMake(systemErrorText(error));
         }
         // A filesystem without locks still gets its import; its leftovers are never taken for
         // free, so they stay.
@@ -215,7 +210,7 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
     // One flush of the filesystem: the library is on disk before its name points to it.
     if (syncfs(m_folder) != 0) {
         throw Error(u"The new library %1 could not be written to disk: %2"_s.arg(
-            QDir::toNativeSeparators(target), systemError(errno)));
+            QDir::toNativeSeparators(target), systemErrorText(errno)));
     }
     // The staging folder is private to its maker; a library folder is not.
     struct stat program;
@@ -227,7 +222,7 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
             QDir::toNativeSeparators(target),
             error == EEXIST || error == ENOTEMPTY || error == ENOTDIR
                 ? u"a file or folder of that name is there."_s
-                : systemError(error)));
+                : systemErrorText(error)));
     }
     try {
         m_catalogue.AddLibrary(name, type);

@@ -1,11 +1,12 @@
 #include "files/stagedfolder.h"
 
+#include "files/systemerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -23,11 +24,6 @@ namespace {
 // mistaken for content: nothing else is named like this.
 const QString stagingMarker = u".ivrdesk-staging"_s;
 const QString asideMarker = u".ivrdesk-aside"_s;
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 enum class EntryKind
 {
@@ -99,7 +95,7 @@ bool StagedFolder::open()
         ::open(QFile::encodeName(m_parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_parentDescriptor < 0) {
         return fail(u"The folder \"%1\" that holds \"%2\" cannot be opened: %3"_s.arg(
-            m_parent, m_name, systemError(errno)));
+            m_parent, m_name, systemErrorText(errno)));
     }
     // A filesystem without locks still gets its replacement; only a held lock stops it.
     if (flock(m_parentDescriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -116,16 +112,16 @@ bool StagedFolder::open()
     case EntryKind::Folder:
         // Found now rather than after the swap, while the old content is still in place.
         if (faccessat(m_parentDescriptor, name.constData(), W_OK | X_OK, 0) != 0)
-            return fail(u"The content of \"%1\" cannot be replaced: %2"_s.arg(m_target,
-                                                                              systemError(errno)));
+            return fail(u"The content of \"%1\" cannot be replaced: %2"_s.arg(
+                m_target, systemErrorText(errno)));
         break;
     case EntryKind::Missing:
         break;
     }
     const QByteArray staging = QFile::encodeName(QFileInfo(m_stagingPath).fileName());
     if (mkdirat(m_parentDescriptor, staging.constData(), 0777) != 0) {
-        return fail(
-            u"The folder \"%1\" could not be created: %2"_s.arg(m_stagingPath, systemError(errno)));
+        return fail(u"The folder \"%1\" could not be created: %2"_s.arg(m_stagingPath,
+                                                                        systemErrorText(errno)));
     }
     m_staging = true;
     return true;
@@ -163,7 +159,7 @@ bool StagedFolder::recoverLeftovers()
                             m_parentDescriptor, target.constData()) != 0) {
             return fail(
                 u"The folder \"%1\" that an interrupted replacement set aside could not "
-                u"be put back as \"%2\": %3"_s.arg(m_asidePath, m_target, systemError(errno)));
+                u"be put back as \"%2\": %3"_s.arg(m_asidePath, m_target, systemErrorText(errno)));
         }
         break;
     case EntryKind::Other:
@@ -196,7 +192,7 @@ bool StagedFolder::commit()
         if (staging >= 0)
             ::close(staging);
         return fail(u"The new content of \"%1\" could not be written to disk: %2"_s.arg(
-            m_target, systemError(error)));
+            m_target, systemErrorText(error)));
     }
     ::close(staging);
 
@@ -225,7 +221,7 @@ bool StagedFolder::swapIn(QString& oldContent)
     const int parent = m_parentDescriptor;
     const auto swapFailed = [this](int error) {
         return fail(u"The new content could not be put in place of \"%1\": %2"_s.arg(
-            m_target, systemError(error)));
+            m_target, systemErrorText(error)));
     };
 
     if (entryKind(parent, target) == EntryKind::Missing) {

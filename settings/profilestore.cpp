@@ -1,5 +1,6 @@
 #include "settings/profilestore.h"
 
+#include "files/systemerror.h"
 #include "settings/filestamp.h"
 #include "settings/profiledocument.h"
 #include "settings/writelock.h"
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -98,7 +98,7 @@ std::optional<LoadedFile> loadFile(const QString& filePath, QString* error)
     const int fileDescriptor =
         ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fileDescriptor < 0) {
-        *error = cannotRead(filePath, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = cannotRead(filePath, systemErrorText(errno));
         return std::nullopt;
     }
     QFile file;

@@ -1,10 +1,11 @@
 #include "settings/writelock.h"
 
+#include "files/systemerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -71,11 +72,6 @@ bool isStillAtPath(int fileDescriptor, const QByteArray& path)
            open.st_dev == atPath.st_dev && open.st_ino == atPath.st_ino;
 }
 
-QString systemError(int number)
-{
-    return QString::fromLocal8Bit(std::strerror(number));
-}
-
 } // namespace
 
 WriteLock::WriteLock(const QString& filePath, std::chrono::milliseconds timeout)
@@ -90,7 +86,7 @@ WriteLock::WriteLock(const QString& filePath, std::chrono::milliseconds timeout)
                                 ? u"%1 cannot be written: its folder does not exist."_s.arg(
                                       QDir::toNativeSeparators(filePath))
                                 : u"The lock file %1 could not be created: %2."_s.arg(
-                                      QDir::toNativeSeparators(m_lockPath), systemError(errno));
+                                      QDir::toNativeSeparators(m_lockPath), systemErrorText(errno));
             return;
         }
         Outcome outcome = lockByteBefore(fileDescriptor, lineByte, deadline);
@@ -114,7 +110,7 @@ WriteLock::WriteLock(const QString& filePath, std::chrono::milliseconds timeout)
                       .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(m_lockPath))
                       .arg(std::chrono::duration<double>(timeout).count())
                 : u"The lock file %1 could not be locked: %2."_s.arg(
-                      QDir::toNativeSeparators(m_lockPath), systemError(error));
+                      QDir::toNativeSeparators(m_lockPath), systemErrorText(error));
         return;
     }
 }

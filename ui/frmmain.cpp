@@ -869,9 +869,13 @@ void FrmMain::showOtherParameters()
 {
     const QStringList rows = LoadOtherParameters(m_settings);
     for (int row = 0; row < int(m_rowBoxes.size()) && row < int(rows.size()); ++row) {
-        for (int position = 0; position < BoxesPerRow; ++position)
+        for (int position = 0; position < BoxesPerRow; ++position) {
+            // One look at the file for the whole page, not one per box.
+            const QSignalBlocker blocker(m_rowBoxes[row][position]);
             m_rowBoxes[row][position]->setChecked(rows[row][position] == u'1');
+        }
     }
+    updateUnsavedChanges();
 }
 
 void FrmMain::showDayNightRows(int index)
@@ -882,8 +886,11 @@ void FrmMain::showDayNightRows(int index)
 
 void FrmMain::setRow(int row, bool ticked)
 {
-    for (QCheckBox* box : std::as_const(m_rowBoxes[row]))
+    for (QCheckBox* box : std::as_const(m_rowBoxes[row])) {
+        const QSignalBlocker blocker(box);
         box->setChecked(ticked);
+    }
+    updateUnsavedChanges();
 }
 
 QStringList FrmMain::shownOtherParameterRows() const

@@ -295,6 +295,7 @@ void FrmMainMode1::mirrorConfig()
         m_frmOgmSection[section]->setEnabled(m_config.sectionEnabled(section));
     for (int k = 0; k < KeyCount; ++k)
         mirrorKey(k);
+    updateUnsavedChanges();
 }
 
 void FrmMainMode1::mirrorKey(int k)
@@ -314,7 +315,6 @@ void FrmMainMode1::mirrorKey(int k)
     }
     value->setCurrentIndex(key.value);
     value->setVisible(m_config.valueListVisible(k));
-    updateUnsavedChanges();
 }
 
 void FrmMainMode1::onModelSelected(int index)
@@ -327,6 +327,7 @@ void FrmMainMode1::onKeyTypeSelected(int k, int type)
 {
     recordOnScreen(keyEditName(u"1112", k), -1, [this, k, type] { m_config.setKeyType(k, type); });
     mirrorKey(k);
+    updateUnsavedChanges();
 }
 
 void FrmMainMode1::onTickClicked(int s, bool ticked)

@@ -184,8 +184,8 @@ void MainWindow::placeOnScreen()
     // itself.
     if (m_editor) {
         const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        const int toolbar = twips(650);
-        const int needed = toolbar + m_editor->minimumHeight() + statusBar()->sizeHint().height();
+        const int needed =
+            toolbarHeight() + m_editor->minimumHeight() + statusBar()->sizeHint().height();
         resize(width(),
                std::clamp(needed, height(), std::max(height(), available.height() - 3 * titleBar)));
     }

@@ -1,11 +1,11 @@
 #include "voiceset/filecopy.h"
 
+#include "files/systemerror.h"
 #include "settings/error.h"
 
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,11 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace ivr {
 
 namespace {
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::generic_category().message(error));
-}
 
 // Closes on every path out; a failed close of a file written to is reported by the caller.
 class FileDescriptor
@@ -87,7 +82,7 @@ qint64 copyFileBytes(const QString& source, const QString& destination)
 {
     const auto failure = [&](int error) {
         return Error(u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(source, destination,
-                                                                  systemMessage(error)));
+                                                                  systemErrorText(error)));
     };
     FileDescriptor from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (!from.isOpen())
@@ -126,7 +121,8 @@ void createEmptyFile(const QString& path)
 {
     FileDescriptor file(openForWriting(path));
     if (!file.isOpen() || file.close() != 0) {
-        throw Error(u"The file \"%1\" could not be created: %2"_s.arg(path, systemMessage(errno)));
+        throw Error(
+            u"The file \"%1\" could not be created: %2"_s.arg(path, systemErrorText(errno)));
     }
 }
 
