@@ -21,72 +21,15 @@ constexpr std::array<std::array<int, 15>, 5> bitRates{{
 
 constexpr std::array<int, 3> mpeg1SampleRates{44100, 48000, 32000};
 
-struct FrameHeader
-{
-    Version version = Version::Mpeg1;
-    int layer = 0;
-    int bitRate = 0;
-    int sampleRate = 0;
-    int channels = 0;
-    int samples = 0; // per frame
-    int length = 0;  // bytes, header included
-
-    // Frames of one stream share these; the bit rate may change from frame to frame.
-    bool sameStream(const FrameHeader& other) const
-    {
-        return version == other.version && layer == other.layer && sampleRate == other.sampleRate &&
-               channels == other.channels;
-    }
-};
-
-std::optional<FrameHeader> frameHeaderAt(QByteArrayView bytes, qsizetype at)
-{
-    if (at < 0 || bytes.size() - at < 4)
-        return std::nullopt;
-    const auto byte = [&](qsizetype i) { return uchar(bytes[at + i]); };
-    if (byte(0) != 0xFF || (byte(1) & 0xE0) != 0xE0)
-        return std::nullopt;
-    const int versionBits = (byte(1) >> 3) & 3;
-    const int layerBits = (byte(1) >> 1) & 3;
-    const int bitRateIndex = byte(2) >> 4;
-    const int sampleRateIndex = (byte(2) >> 2) & 3;
-    if (versionBits == 1 || layerBits == 0 || bitRateIndex == 0 || bitRateIndex == 15 ||
-        sampleRateIndex == 3 || (byte(3) & 3) == 2)
-        return std::nullopt;
-
-    FrameHeader header;
-    header.version = versionBits == 3   ? Version::Mpeg1
-                     : versionBits == 2 ? Version::Mpeg2
-                                        : Version::Mpeg25;
-    header.layer = 4 - layerBits;
-    const int divisor = header.version == Version::Mpeg1   ? 1
-                        : header.version == Version::Mpeg2 ? 2
-                                                           : 4;
-    header.sampleRate = mpeg1SampleRates[sampleRateIndex] / divisor;
-    const bool mpeg1 = header.version == Version::Mpeg1;
-    const int table = mpeg1 ? header.layer - 1 : (header.layer == 1 ? 3 : 4);
-    header.bitRate = bitRates[table][bitRateIndex];
-    header.channels = (byte(3) >> 6) == 3 ? 1 : 2;
-    const int padding = (byte(2) >> 1) & 1;
-    if (header.layer == 1) {
-        header.samples = 384;
-        header.length = (12 * header.bitRate * 1000 / header.sampleRate + padding) * 4;
-    } else {
-        header.samples = header.layer == 3 && !mpeg1 ? 576 : 1152;
-        header.length = header.samples / 8 * header.bitRate * 1000 / header.sampleRate + padding;
-    }
-    return header;
-}
-
 // A frame that starts a stream: the next frame follows right after it, or the bytes end there.
-std::optional<FrameHeader> streamStartAt(QByteArrayView bytes, qsizetype at)
+std::optional<MpegFrameHeader> streamStartAt(QByteArrayView bytes, qsizetype at)
 {
-    const std::optional<FrameHeader> header = frameHeaderAt(bytes, at);
+    const std::optional<MpegFrameHeader> header = mpegFrameHeaderAt(bytes, at);
     if (!header || bytes.size() - at < header->length)
         return std::nullopt;
     if (bytes.size() - at == header->length)
         return header;
-    const std::optional<FrameHeader> next = frameHeaderAt(bytes, at + header->length);
+    const std::optional<MpegFrameHeader> next = mpegFrameHeaderAt(bytes, at + header->length);
     if (!next || !next->sameStream(*header))
         return std::nullopt;
     return header;
@@ -109,7 +52,8 @@ qsizetype afterId3Tags(QByteArrayView bytes)
 
 // An information frame ("Xing", "Info", "VBRI") that encoders put first: silent, not audio.
 // Fills the encoder's delay and padding in samples when a LAME tag tells them.
-bool isInformationFrame(QByteArrayView frame, const FrameHeader& header, int& delay, int& padding)
+bool isInformationFrame(QByteArrayView frame, const MpegFrameHeader& header, int& delay,
+                        int& padding)
 {
     const bool mpeg1 = header.version == Version::Mpeg1;
     const qsizetype sideInfo =
@@ -137,7 +81,7 @@ bool isInformationFrame(QByteArrayView frame, const FrameHeader& header, int& de
 std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
 {
     qsizetype at = afterId3Tags(bytes);
-    std::optional<FrameHeader> first;
+    std::optional<MpegFrameHeader> first;
     for (; at < bytes.size() && !first; ++at)
         first = streamStartAt(bytes, at);
     if (!first)
@@ -152,7 +96,7 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
     qint64 frames = 0;
     qint64 bitRateSum = 0;
     while (at < bytes.size()) {
-        const std::optional<FrameHeader> header = frameHeaderAt(bytes, at);
+        const std::optional<MpegFrameHeader> header = mpegFrameHeaderAt(bytes, at);
         if (header && header->sameStream(*first) && bytes.size() - at >= header->length) {
             ++frames;
             bitRateSum += header->bitRate;
@@ -163,7 +107,7 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
         // Every byte is looked at once, with at most one header after it.
         qsizetype next = at + 1;
         while (next < bytes.size()) {
-            const std::optional<FrameHeader> again = streamStartAt(bytes, next);
+            const std::optional<MpegFrameHeader> again = streamStartAt(bytes, next);
             if (again && again->sameStream(*first))
                 break;
             ++next;
@@ -187,9 +131,48 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
     return format;
 }
 
+std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype at)
+{
+    if (at < 0 || bytes.size() - at < 4)
+        return std::nullopt;
+    const auto byte = [&](qsizetype i) { return uchar(bytes[at + i]); };
+    if (byte(0) != 0xFF || (byte(1) & 0xE0) != 0xE0)
+        return std::nullopt;
+    const int versionBits = (byte(1) >> 3) & 3;
+    const int layerBits = (byte(1) >> 1) & 3;
+    const int bitRateIndex = byte(2) >> 4;
+    const int sampleRateIndex = (byte(2) >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || bitRateIndex == 0 || bitRateIndex == 15 ||
+        sampleRateIndex == 3 || (byte(3) & 3) == 2)
+        return std::nullopt;
+
+    MpegFrameHeader header;
+    header.version = versionBits == 3   ? Version::Mpeg1
+                     : versionBits == 2 ? Version::Mpeg2
+                                        : Version::Mpeg25;
+    header.layer = 4 - layerBits;
+    const int divisor = header.version == Version::Mpeg1   ? 1
+                        : header.version == Version::Mpeg2 ? 2
+                                                           : 4;
+    header.sampleRate = mpeg1SampleRates[sampleRateIndex] / divisor;
+    const bool mpeg1 = header.version == Version::Mpeg1;
+    const int table = mpeg1 ? header.layer - 1 : (header.layer == 1 ? 3 : 4);
+    header.bitRate = bitRates[table][bitRateIndex];
+    header.channels = (byte(3) >> 6) == 3 ? 1 : 2;
+    const int padding = (byte(2) >> 1) & 1;
+    if (header.layer == 1) {
+        header.samples = 384;
+        header.length = (12 * header.bitRate * 1000 / header.sampleRate + padding) * 4;
+    } else {
+        header.samples = header.layer == 3 && !mpeg1 ? 576 : 1152;
+        header.length = header.samples / 8 * header.bitRate * 1000 / header.sampleRate + padding;
+    }
+    return header;
+}
+
 int mpegFrameLength(QByteArrayView bytes)
 {
-    const std::optional<FrameHeader> header = frameHeaderAt(bytes, 0);
+    const std::optional<MpegFrameHeader> header = mpegFrameHeaderAt(bytes, 0);
     return header ? header->length : 0;
 }
 

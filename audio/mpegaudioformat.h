@@ -25,6 +25,29 @@ struct MpegAudioFormat
     qint64 durationMs = 0; // without the encoder's delay and padding when the file tells them
 };
 
+// One frame header as the stream's frames carry it.
+struct MpegFrameHeader
+{
+    MpegAudioFormat::Version version = MpegAudioFormat::Version::Mpeg1;
+    int layer = 0;
+    int bitRate = 0; // kbit/s
+    int sampleRate = 0;
+    int channels = 0;
+    int samples = 0; // per frame
+    int length = 0;  // bytes, header included
+
+    // Frames of one stream share these; the bit rate may change from frame to frame.
+    bool sameStream(const MpegFrameHeader& other) const
+    {
+        return version == other.version && layer == other.layer && sampleRate == other.sampleRate &&
+               channels == other.channels;
+    }
+};
+
+// The header of the frame that starts at `at`; nothing when the four bytes there are no frame
+// header this reader accepts (free format and reserved values are not).
+std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype at);
+
 // The first MPEG audio stream in bytes, after any ID3v2 tag: a frame counts only when the next
 // one follows where its length says (or the bytes end there), so that a stray sync pattern in
 // other data is not taken for audio. A cut last frame is not counted. Nothing when no stream of

@@ -1,64 +1,15 @@
 #include "voiceset/audioduration.h"
 
+#include "audio/mpegaudioformat.h"
+
 #include <QFile>
 #include <QtEndian>
-#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
 namespace {
-
-struct MpegFrame
-{
-    qint64 length = 0;
-    int samples = 0;
-    int sampleRate = 0;
-};
-
-// Bit rates in kbit/s by [MPEG-1?][layer 1..3][index].
-constexpr std::array<std::array<std::array<int, 16>, 3>, 2> bitRates{{
-    {{{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}},
-    {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}}},
-}};
-
-std::optional<MpegFrame> mpegFrameAt(const QByteArray& bytes, qint64 at)
-{
-    if (at + 4 > bytes.size())
-        return std::nullopt;
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + at);
-    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
-        return std::nullopt;
-    const int version = (p[1] >> 3) & 3; // 0 MPEG-2.5, 2 MPEG-2, 3 MPEG-1
-    const int layer = 4 - ((p[1] >> 1) & 3);
-    const int bitRateIndex = p[2] >> 4;
-    const int sampleRateIndex = (p[2] >> 2) & 3;
-    if (version == 1 || layer == 4 || sampleRateIndex == 3)
-        return std::nullopt;
-    const bool mpeg1 = version == 3;
-    const int bitRate = bitRates[mpeg1][layer - 1][bitRateIndex] * 1000;
-    if (bitRate == 0)
-        return std::nullopt;
-    constexpr std::array<int, 3> mpeg1Rates{44100, 48000, 32000};
-    const int sampleRate = mpeg1Rates[sampleRateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
-    const int padding = (p[2] >> 1) & 1;
-
-    MpegFrame frame;
-    frame.sampleRate = sampleRate;
-    if (layer == 1) {
-        frame.samples = 384;
-        frame.length = (12LL * bitRate / sampleRate + padding) * 4;
-    } else {
-        frame.samples = layer == 3 && !mpeg1 ? 576 : 1152;
-        frame.length = qint64(frame.samples) / 8 * bitRate / sampleRate + padding;
-    }
-    return frame;
-}
 
 qint64 id3v2TagLength(const QByteArray& bytes)
 {
@@ -77,14 +28,15 @@ std::optional<qint64> mpegDurationMs(const QByteArray& bytes)
     // A stray 0xFF in leading junk must not pass for audio: the first frame counts only when a
     // second one follows where it says.
     while (at + 4 <= bytes.size()) {
-        const std::optional<MpegFrame> frame = mpegFrameAt(bytes, at);
-        if (frame && (at + frame->length == bytes.size() || mpegFrameAt(bytes, at + frame->length)))
+        const std::optional<MpegFrameHeader> frame = mpegFrameHeaderAt(bytes, at);
+        if (frame &&
+            (at + frame->length == bytes.size() || mpegFrameHeaderAt(bytes, at + frame->length)))
             break;
         ++at;
     }
     qint64 samples = 0;
     int sampleRate = 0;
-    while (const std::optional<MpegFrame> frame = mpegFrameAt(bytes, at)) {
+    while (const std::optional<MpegFrameHeader> frame = mpegFrameHeaderAt(bytes, at)) {
         if (at + frame->length > bytes.size())
             break;
         samples += frame->samples;
