@@ -8,6 +8,7 @@
 #include "voiceset/audioduration.h"
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/planwarnings.h"
+#include "voiceset/segmentplan.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -344,16 +345,6 @@ PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& co
     addSegmentWarnings(settings, config, plan, report);
     sortWarnings(report);
     return report;
-}
-
-int segmentOfFile(const QString& fileName)
-{
-    static const QStringList names{u"A%%%%G%%"_s, u"B%%%%G%%"_s, u"C%%%%G%%"_s,
-                                   u"W03%%0%%"_s, u"W04%%0%%"_s, u"W01%%0%%"_s,
-                                   u"W02%%0%%"_s, u"W00%%111"_s, u"X10%%%%%"_s};
-    static constexpr std::array<int, 9> segments{0, 1, 2, 3, 3, 4, 4, 5, 6};
-    const qsizetype at = names.indexOf(fileName.left(8));
-    return at < 0 ? -1 : segments[at];
 }
 
 QString byteSizeText(qint64 bytes)

@@ -60,9 +60,6 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
 PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& config,
                                const VoiceSetPlan& plan);
 
-// The segment (0 to 6) a segment file copies, known from its fixed name; -1 for another name.
-int segmentOfFile(const QString& fileName);
-
 // "812 B", "12.7 KB", "1.50 MB".
 QString byteSizeText(qint64 bytes);
 

@@ -2,6 +2,7 @@
 
 #include "editor/choicecaptions.h"
 #include "settings/language.h"
+#include "voiceset/segmentplan.h"
 
 #include <QSet>
 #include <algorithm>

@@ -130,6 +130,19 @@ QStringList segmentPromptFileNames(int s)
     return names;
 }
 
+int segmentOfFile(const QString& fileName)
+{
+    // The first eight characters tell the segment; what follows is the extension.
+    const QStringView stem = QStringView(fileName).left(8);
+    for (int s = 0; s < SegmentCount; ++s) {
+        for (const QString& name : segmentFileNames()[s]) {
+            if (QStringView(name).left(8) == stem)
+                return s;
+        }
+    }
+    return -1;
+}
+
 QString segmentKeyFileName(int k, const QString& code)
 {
     const QString shownCode = code.isEmpty() ? u"%%%"_s : code;

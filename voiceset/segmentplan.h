@@ -15,6 +15,9 @@ QString segmentKeyCode(int keyType, int valueIndex);
 // The names segment s's prompt is copied to, in writing order (segments 3 and 4 twice).
 QStringList segmentPromptFileNames(int s);
 
+// The segment (0 to 6) a segment file copies, known from its fixed name; -1 for another name.
+int segmentOfFile(const QString& fileName);
+
 // The file name of key k (section k / 10, key digit k % 10) with that code.
 QString segmentKeyFileName(int k, const QString& code);
 
