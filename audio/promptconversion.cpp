@@ -60,11 +60,10 @@ QStringList filesToConvert(const QString& folder)
     return files;
 }
 
-FolderConversion convertFolder(const QString& folder, Mp3Encoding encoding,
-                               const std::function<bool(int, int, const QString&)>& progress)
+FolderConversion convertFiles(const QStringList& files, const QString& folder, Mp3Encoding encoding,
+                              const std::function<bool(int, int, const QString&)>& progress)
 {
     FolderConversion result;
-    const QStringList files = filesToConvert(folder);
     for (int i = 0; i < files.size(); ++i) {
         if (progress && !progress(i, int(files.size()), QFileInfo(files[i]).fileName())) {
             result.cancelled = true;

@@ -32,10 +32,10 @@ struct FolderConversion
     bool cancelled = false;
 };
 
-// Converts every file of filesToConvert(folder) into folder beside it. progress is called before
+// Converts each of files (as filesToConvert gives them) into folder. progress is called before
 // each file with its place (from 0), the count and the file name; returning false cancels before
 // that file. A file that fails is described and skipped; the others go on.
-FolderConversion convertFolder(const QString& folder, Mp3Encoding encoding,
-                               const std::function<bool(int, int, const QString&)>& progress);
+FolderConversion convertFiles(const QStringList& files, const QString& folder, Mp3Encoding encoding,
+                              const std::function<bool(int, int, const QString&)>& progress);
 
 } // namespace ivr

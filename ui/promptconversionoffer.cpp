@@ -56,7 +56,8 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
                          const QString& sourceFolder)
 {
     const QString title = convertText(installation, 1002);
-    if (filesToConvert(sourceFolder).isEmpty()) {
+    const QStringList files = filesToConvert(sourceFolder);
+    if (files.isEmpty()) {
         Dialogs::current().message(parent, convertText(installation, 2005), title,
                                    Dialogs::Icon::Information);
         return;
@@ -69,16 +70,17 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    const FolderConversion result = convertFolder(
-        sourceFolder, promptEncoding(installation), [&](int index, int count, const QString& name) {
-            progress.setMaximum(count);
-            progress.setValue(index);
-            progress.setLabelText(
-                convertText(installation, 1001)
-                    .arg(QString::number(index + 1), QString::number(count), name));
-            QApplication::processEvents();
-            return !progress.wasCanceled();
-        });
+    const FolderConversion result =
+        convertFiles(files, sourceFolder, promptEncoding(installation),
+                     [&](int index, int count, const QString& name) {
+                         progress.setMaximum(count);
+                         progress.setValue(index);
+                         progress.setLabelText(
+                             convertText(installation, 1001)
+                                 .arg(QString::number(index + 1), QString::number(count), name));
+                         QApplication::processEvents();
+                         return !progress.wasCanceled();
+                     });
     progress.close();
     QString report = convertText(installation, 2003).arg(result.converted);
     if (!result.failures.isEmpty())

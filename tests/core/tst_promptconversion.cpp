@@ -207,11 +207,11 @@ void TestPromptConversion::folderConversionReplacesNothing()
 
     // Cancelled before the second file: only the first is converted.
     QStringList offered;
-    FolderConversion result =
-        convertFolder(dir.path(), Mp3Encoding{}, [&](int index, int count, const QString& name) {
-            offered << name;
-            return index < 1 && count == 2;
-        });
+    FolderConversion result = convertFiles(filesToConvert(dir.path()), dir.path(), Mp3Encoding{},
+                                           [&](int index, int count, const QString& name) {
+                                               offered << name;
+                                               return index < 1 && count == 2;
+                                           });
     QVERIFY(result.cancelled);
     QCOMPARE(result.converted, 1);
     QCOMPARE(offered, (QStringList{u"a.wav"_s, u"b.wav"_s}));
@@ -219,7 +219,7 @@ void TestPromptConversion::folderConversionReplacesNothing()
     QVERIFY(!QFileInfo::exists(dir.filePath(u"b.mp3"_s)));
 
     const auto before = folderHashes(dir.path());
-    result = convertFolder(dir.path(), Mp3Encoding{}, {});
+    result = convertFiles(filesToConvert(dir.path()), dir.path(), Mp3Encoding{}, {});
     QVERIFY(!result.cancelled);
     QCOMPARE(result.converted, 1);
     QCOMPARE(result.failures, QStringList());
