@@ -107,8 +107,9 @@ QList<HistoryEntry> LibraryHistory::entries() const
     const QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir())
         return list;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        if (auto entry = parseName(folder, name); entry && !QFileInfo(entry->filePath).isSymLink())
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (auto entry = parseName(folder, name))
             list.append(*entry);
     }
     std::sort(list.begin(), list.end(),
@@ -126,14 +127,6 @@ QByteArray LibraryHistory::contents(const HistoryEntry& entry) const
     return *bytes;
 }
 
-std::optional<HistoryEntry> LibraryHistory::newest() const
-{
-    const QList<HistoryEntry> list = entries();
-    if (list.isEmpty())
-        return std::nullopt;
-    return list.last();
-}
-
 void LibraryHistory::keep(HistoryReason reason, int restoredFrom) const
 {
     if (!QFileInfo(m_settingsFilePath).isFile())
@@ -143,8 +136,8 @@ void LibraryHistory::keep(HistoryReason reason, int restoredFrom) const
         throw Error(u"The settings file %1 could not be read for its history copy."_s.arg(
             QDir::toNativeSeparators(m_settingsFilePath)));
     }
-    const auto last = newest();
-    if (last && readWhole(last->filePath) == current)
+    QList<HistoryEntry> list = entries();
+    if (!list.isEmpty() && readWhole(list.last().filePath) == current)
         return;
 
     const QString folder = this->folder();
@@ -157,17 +150,18 @@ void LibraryHistory::keep(HistoryReason reason, int restoredFrom) const
         throw Error(
             u"The history folder %1 could not be created."_s.arg(QDir::toNativeSeparators(folder)));
     }
-    const int number = last ? last->number + 1 : 1;
+    const int number = list.isEmpty() ? 1 : list.last().number + 1;
     const QString name = u"%1_%2_%3.ini"_s.arg(number, 6, 10, QChar(u'0'))
                              .arg(QDateTime::currentDateTimeUtc().toString(timeFormat),
                                   reasonName(reason, restoredFrom));
     writeWhole(folder + u'/' + name, *current);
-    removeOldCopies();
+    if (const auto made = parseName(folder, name))
+        list.append(*made);
+    removeOldCopies(list);
 }
 
-void LibraryHistory::removeOldCopies() const
+void LibraryHistory::removeOldCopies(const QList<HistoryEntry>& list) const
 {
-    const QList<HistoryEntry> list = entries();
     for (qsizetype i = 0; i + keptCopies < list.size(); ++i)
         QFile::remove(list[i].filePath);
 }

@@ -52,8 +52,8 @@ public:
     void restore(int number, CodePage codePage) const;
 
 private:
-    std::optional<HistoryEntry> newest() const;
-    void removeOldCopies() const;
+    // All but the newest copies of list (oldest first) go.
+    void removeOldCopies(const QList<HistoryEntry>& list) const;
 
     QString m_settingsFilePath;
 };
