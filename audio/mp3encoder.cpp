@@ -1,16 +1,9 @@
 #include "audio/mp3encoder.h"
 
-#include "audio/lametag.h"
-#include "audio/mpegaudioformat.h"
+#include "audio/audiotools.h"
 #include "settings/error.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
-#include <functional>
-#include <gst/app/gstappsink.h>
-#include <gst/app/gstappsrc.h>
-#include <gst/gst.h>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,157 +11,16 @@ namespace ivr {
 
 namespace {
 
-// The samples the MP3 encoder puts in front of the sound; the information frame tells players.
-constexpr int lameEncoderDelay = 576;
-
-struct ObjectUnref
-{
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using Pipeline = std::unique_ptr<GstElement, ObjectUnref>;
-
-void initGStreamer()
-{
-    static const QString problem = [] {
-        GError* error = nullptr;
-        if (gst_init_check(nullptr, nullptr, &error))
-            return QString();
-        const QString text = QString::fromUtf8(error ? error->message : "unknown error");
-        g_clear_error(&error);
-        return u"GStreamer could not be started: %1"_s.arg(text);
-    }();
-    if (!problem.isEmpty())
-        throw Error(problem);
-}
-
-GstElement* addElement(GstElement* pipeline, const char* factory, const char* name = nullptr)
-{
-    // Named before it is added: GStreamer renames nothing that has a parent.
-    GstElement* element = gst_element_factory_make(factory, name);
-    if (!element) {
-        throw Error(u"The GStreamer element \"%1\" is not installed; run scripts/setup."_s.arg(
-            QString::fromLatin1(factory)));
-    }
-    gst_bin_add(GST_BIN(pipeline), element);
-    return element;
-}
-
-// The common tail: whatever raw audio arrives at the returned element leaves as MP3 frames in
-// the app sink named "mp3". samples counts what went into the encoder.
-GstElement* addEncoderTail(GstElement* pipeline, Mp3Encoding encoding, qint64* samples)
-{
-    GstElement* convert = addElement(pipeline, "audioconvert");
-    GstElement* resample = addElement(pipeline, "audioresample");
-    GstElement* filter = addElement(pipeline, "capsfilter");
-    GstElement* encoder = addElement(pipeline, "lamemp3enc");
-    GstElement* sink = addElement(pipeline, "appsink", "mp3");
-    GstCaps* caps =
-        gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "channels", G_TYPE_INT,
-                            1, "rate", G_TYPE_INT, encoding.sampleRate, nullptr);
-    g_object_set(filter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-    // target 1: a constant bit rate, so that the information frame's seek table is exact.
-    g_object_set(encoder, "target", 1, "bitrate", encoding.bitRate, "cbr", TRUE, nullptr);
-    g_object_set(sink, "sync", FALSE, nullptr);
-    if (!gst_element_link_many(convert, resample, filter, encoder, sink, nullptr))
-        throw Error(u"The GStreamer elements of the MP3 encoder could not be linked."_s);
-
-    GstPad* pad = gst_element_get_static_pad(encoder, "sink");
-    gst_pad_add_probe(
-        pad, GST_PAD_PROBE_TYPE_BUFFER,
-        [](GstPad*, GstPadProbeInfo* info, gpointer counter) {
-            *static_cast<qint64*>(counter) +=
-                qint64(gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info))) / 2;
-            return GST_PAD_PROBE_OK;
-        },
-        samples, nullptr);
-    gst_object_unref(pad);
-    return convert;
-}
-
-QString errorText(GstMessage* message)
-{
-    GError* error = nullptr;
-    gchar* debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    const QString text = QString::fromUtf8(error ? error->message : "unknown error");
-    g_clear_error(&error);
-    g_free(debug);
-    return text;
-}
-
-// Runs the pipeline to its end and returns what the app sink received. The message tells what
-// failed in the user's words, followed by GStreamer's own reason.
-QByteArray runToEnd(GstElement* pipeline, const QString& failure,
-                    const std::function<void()>& started = {})
-{
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "mp3");
-    GstBus* bus = gst_element_get_bus(pipeline);
-    QByteArray mp3;
-    QString problem;
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        problem = u"the pipeline could not start"_s;
-    if (started && problem.isEmpty())
-        started();
-    while (problem.isEmpty()) {
-        if (GstSample* sample =
-                gst_app_sink_try_pull_sample(GST_APP_SINK(sink), GST_MSECOND * 50)) {
-            GstBuffer* buffer = gst_sample_get_buffer(sample);
-            GstMapInfo map;
-            if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                mp3.append(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
-                gst_buffer_unmap(buffer, &map);
-            }
-            gst_sample_unref(sample);
-            continue;
-        }
-        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-            problem = errorText(message);
-            gst_message_unref(message);
-            break;
-        }
-        if (gst_app_sink_is_eos(GST_APP_SINK(sink)))
-            break;
-    }
-    // A last error may have come with the end of the stream.
-    if (problem.isEmpty()) {
-        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-            problem = errorText(message);
-            gst_message_unref(message);
-        }
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(bus);
-    gst_object_unref(sink);
-    if (!problem.isEmpty())
-        throw Error(failure + u' ' + problem);
-    return mp3;
-}
-
-void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath)
-{
-    // An information frame the encoder wrote itself tells no delay: ours replaces it. The reader
-    // skips such a frame, so it counts as many frames with it as without it.
-    if (const int first = mpegFrameLength(mp3); first > 0 && first < mp3.size()) {
-        const std::optional<MpegAudioFormat> all = readMpegAudioFormat(mp3);
-        const std::optional<MpegAudioFormat> rest =
-            readMpegAudioFormat(QByteArrayView(mp3).sliced(first));
-        if (all && rest && all->frameCount == rest->frameCount)
-            mp3.remove(0, first);
-    }
-    if (samples <= 0 || !readMpegAudioFormat(mp3))
-        throw Error(u"\"%1\" was not written: there was no sound to encode."_s.arg(outputPath));
-    const QByteArray info = lameInfoFrame(mp3, samples, lameEncoderDelay);
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(info) != info.size() ||
-        file.write(mp3) != mp3.size() || !file.commit())
-        throw Error(u"\"%1\" could not be written: %2"_s.arg(outputPath, file.errorString()));
-}
-
-void checkEncoding(Mp3Encoding encoding)
+void checkEncoding(const Mp3Encoding& encoding)
 {
     if (const QString problem = encoding.problem(); !problem.isEmpty())
         throw Error(problem);
+}
+
+void throwIfFailed(const QString& reason)
+{
+    if (!reason.isEmpty())
+        throw Error(reason);
 }
 
 } // namespace
@@ -181,62 +33,14 @@ void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encodi
         throw Error(u"\"%1\" is not a file."_s.arg(inputPath));
     if (!input.isReadable())
         throw Error(u"\"%1\" cannot be read."_s.arg(inputPath));
-    initGStreamer();
-    Pipeline pipeline(gst_pipeline_new("convert"));
-    GstElement* source = addElement(pipeline.get(), "filesrc");
-    GstElement* decoder = addElement(pipeline.get(), "decodebin");
-    // The path is handed over as a property, never parsed as part of a pipeline description.
-    g_object_set(source, "location", QFile::encodeName(inputPath).constData(), nullptr);
-    if (!gst_element_link(source, decoder))
-        throw Error(u"The GStreamer decoder could not be linked."_s);
-    qint64 samples = 0;
-    GstElement* tail = addEncoderTail(pipeline.get(), encoding, &samples);
-    // The first audio stream the decoder finds goes to the encoder; other streams stay unlinked.
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
-                         GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(data), "sink");
-                         GstCaps* caps = gst_pad_get_current_caps(pad);
-                         if (!caps)
-                             caps = gst_pad_query_caps(pad, nullptr);
-                         const gchar* name =
-                             gst_structure_get_name(gst_caps_get_structure(caps, 0));
-                         if (!gst_pad_is_linked(sinkPad) && g_str_has_prefix(name, "audio/"))
-                             gst_pad_link(pad, sinkPad);
-                         gst_caps_unref(caps);
-                         gst_object_unref(sinkPad);
-                     }),
-                     tail);
-    const QByteArray mp3 =
-        runToEnd(pipeline.get(), u"\"%1\" could not be converted:"_s.arg(inputPath));
-    if (samples <= 0)
-        throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
-    writeMp3(mp3, samples, outputPath);
+    throwIfFailed(audioTools().convertToMp3(inputPath, outputPath, encoding));
 }
 
 void encodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
                     Mp3Encoding encoding)
 {
     checkEncoding(encoding);
-    initGStreamer();
-    Pipeline pipeline(gst_pipeline_new("encode"));
-    GstElement* source = addElement(pipeline.get(), "appsrc");
-    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
-                                        G_TYPE_STRING, "interleaved", "channels", G_TYPE_INT, 1,
-                                        "rate", G_TYPE_INT, pcmRate, nullptr);
-    g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
-    gst_caps_unref(caps);
-    qint64 samples = 0;
-    if (!gst_element_link(source, addEncoderTail(pipeline.get(), encoding, &samples)))
-        throw Error(u"The GStreamer encoder could not be linked."_s);
-    const QByteArray mp3 =
-        runToEnd(pipeline.get(), u"\"%1\" could not be encoded:"_s.arg(outputPath), [&] {
-            GstBuffer* buffer = gst_buffer_new_memdup(pcm.constData(), gsize(pcm.size()));
-            GST_BUFFER_PTS(buffer) = 0;
-            GST_BUFFER_DURATION(buffer) =
-                gst_util_uint64_scale(guint64(pcm.size() / 2), GST_SECOND, guint64(pcmRate));
-            gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
-            gst_app_src_end_of_stream(GST_APP_SRC(source));
-        });
-    writeMp3(mp3, samples, outputPath);
+    throwIfFailed(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding));
 }
 
 } // namespace ivr

@@ -18,6 +18,7 @@ target_link_options(ivrdesk PRIVATE LINKER:--disable-new-dtags)
 target_link_options(ivrdesk-cli PRIVATE LINKER:--disable-new-dtags)
 
 install(TARGETS ivrdesk ivrdesk-cli RUNTIME DESTINATION .)
+install(TARGETS ivrdesk_playback ivrdesk_audiotools LIBRARY DESTINATION lib)
 install(DIRECTORY ${IVR_PROGRAM_FOLDER}/tone DESTINATION .)
 install(DIRECTORY ${IVR_PROGRAM_FOLDER}/config/ DESTINATION config
     FILES_MATCHING PATTERN "config.ini" PATTERN "*.lng")
@@ -40,9 +41,9 @@ install(CODE "
     endif()
 ")
 
-# Qt and libarchive: the plugins the windows use and every library they and the executables
-# need, except the system's own (C and C++ runtime, X, OpenGL, fonts, sound, GLib), which a
-# desktop has.
+# Qt and libarchive: the plugins the windows use and every library they, the executables and the
+# program's modules need, except the system's own (C and C++ runtime, X, OpenGL, fonts, sound,
+# GLib), which a desktop has.
 set(IVR_QT_PLUGINS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS})
 set(IVR_BUNDLED_PLUGIN_FOLDERS platforms xcbglintegrations platforminputcontexts imageformats
     iconengines sqldrivers multimedia)
@@ -54,7 +55,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/qt.conf DESTINATION .)
 
 install(CODE "
     set(prefix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-    file(GLOB_RECURSE plugins \"\${prefix}/plugins/*.so\")
+    file(GLOB_RECURSE plugins \"\${prefix}/plugins/*.so\" \"\${prefix}/lib/libivrdesk_*.so\")
     file(GET_RUNTIME_DEPENDENCIES
         EXECUTABLES \"\${prefix}/ivrdesk\" \"\${prefix}/ivrdesk-cli\"
         MODULES \${plugins}

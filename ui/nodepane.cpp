@@ -389,10 +389,10 @@ void NodePane::listen(int page)
         const QString found = PromptFileExists(sourceFolder, name);
         if (found.isEmpty())
             return;
-        setPlaying(true);
         m_playingFile = QDir::toNativeSeparators(QDir(sourceFolder).filePath(found));
         m_player->open(QDir(sourceFolder).filePath(found));
         m_player->play();
+        setPlaying(true);
     } catch (const std::exception& error) {
         showError(error);
     }

@@ -1,8 +1,8 @@
 #include "ui/qtpromptplayer.h"
 
-#include <QAudioOutput>
+#include "files/programmodule.h"
+
 #include <QFileInfo>
-#include <QUrl>
 
 namespace ivr {
 
@@ -10,29 +10,21 @@ QtPromptPlayer::QtPromptPlayer(QObject* parent) : PromptPlayer(parent)
 {
 }
 
-// The media back end costs a good part of a window's start and memory, and most sessions never
-// play a prompt: it is made on the first Play.
-QMediaPlayer* QtPromptPlayer::mediaPlayer()
-{
-    if (m_player)
-        return m_player;
-    m_player = new QMediaPlayer(this);
-    m_output = new QAudioOutput(this);
-    // Without an audio output set on it the player never reaches the end of the media.
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
-            &QtPromptPlayer::onMediaStatusChanged);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &QtPromptPlayer::onErrorOccurred);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-            &QtPromptPlayer::onPlaybackStateChanged);
-    return m_player;
-}
-
 QtPromptPlayer::~QtPromptPlayer()
 {
     // Nobody listens any more: end without reporting.
     m_playing = false;
     stopQuietly();
+}
+
+MediaBackend* QtPromptPlayer::backend()
+{
+    if (m_backend)
+        return m_backend.get();
+    static const auto make = reinterpret_cast<MakeMediaBackend>(
+        programModuleFunction(QString::fromLatin1(mediaBackendModule), makeMediaBackendSymbol));
+    m_backend.reset(make([this](MediaBackend::Event event) { onBackendEvent(event); }));
+    return m_backend.get();
 }
 
 void QtPromptPlayer::open(const QString& filePath)
@@ -47,16 +39,18 @@ void QtPromptPlayer::play()
 {
     if (m_playing)
         endPlayback(Superseded);
-    m_playing = true;
-    ++m_playback;
     const QFileInfo file(m_filePath);
     if (m_filePath.isEmpty() || !file.isFile() || !file.isReadable()) {
+        m_playing = true;
+        ++m_playback;
         reportFailureLater();
         return;
     }
-    QMediaPlayer* player = mediaPlayer();
-    player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    player->play();
+    // A back end that cannot be loaded throws here, before anything counts as playing.
+    MediaBackend* media = backend();
+    m_playing = true;
+    ++m_playback;
+    media->play(file.absoluteFilePath());
 }
 
 void QtPromptPlayer::close()
@@ -67,36 +61,30 @@ void QtPromptPlayer::close()
     m_filePath.clear();
 }
 
-void QtPromptPlayer::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
+void QtPromptPlayer::onBackendEvent(MediaBackend::Event event)
 {
     if (!m_playing)
         return;
-    if (status == QMediaPlayer::EndOfMedia)
+    switch (event) {
+    case MediaBackend::Event::EndOfMedia:
         endPlayback(Successful);
-    else if (status == QMediaPlayer::InvalidMedia)
+        break;
+    case MediaBackend::Event::Failed:
         endPlayback(Failure);
-}
-
-void QtPromptPlayer::onErrorOccurred(QMediaPlayer::Error error)
-{
-    if (m_playing && error != QMediaPlayer::NoError)
-        endPlayback(Failure);
-}
-
-void QtPromptPlayer::onPlaybackStateChanged(QMediaPlayer::PlaybackState state)
-{
-    // A stop that is neither the end of the media nor an error still ends the playback;
-    // the end-of-media status may follow the stop, so wait for the event loop first.
-    if (m_playing && state == QMediaPlayer::StoppedState) {
+        break;
+    case MediaBackend::Event::Stopped: {
+        // A stop that is neither the end of the media nor an error still ends the playback;
+        // the end-of-media status may follow the stop, so wait for the event loop first.
         const quint64 playback = m_playback;
         QMetaObject::invokeMethod(
             this,
             [this, playback] {
                 if (m_playing && m_playback == playback)
-                    endPlayback(m_player->mediaStatus() == QMediaPlayer::EndOfMedia ? Successful
-                                                                                    : Failure);
+                    endPlayback(m_backend->atEndOfMedia() ? Successful : Failure);
             },
             Qt::QueuedConnection);
+        break;
+    }
     }
 }
 
@@ -121,11 +109,8 @@ void QtPromptPlayer::reportFailureLater()
 
 void QtPromptPlayer::stopQuietly()
 {
-    if (!m_player)
-        return;
-    const QSignalBlocker blocker(m_player);
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_backend)
+        m_backend->stop();
 }
 
 } // namespace ivr

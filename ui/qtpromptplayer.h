@@ -1,18 +1,17 @@
 #pragma once
 
+#include "playback/mediabackend.h"
 #include "ui/promptplayer.h"
 
-#include <QAudioDevice>
-#include <QMediaPlayer>
-
-class QAudioOutput;
+#include <memory>
 
 namespace ivr {
 
 // The prompt player on Qt Multimedia. Playback runs asynchronously; its end is reported through
 // done() from the event loop, never from inside open(), play() or close() except for the
 // superseded or aborted playback those calls end. A file that cannot be read, or media the
-// back end cannot play, ends as a failure. The media back end is made on the first play().
+// back end cannot play, ends as a failure. The media back end is loaded and made on the first
+// play(); play() throws Error, with nothing started, when the playback module cannot be loaded.
 class QtPromptPlayer : public PromptPlayer
 {
     Q_OBJECT
@@ -28,16 +27,13 @@ public:
     bool isPlaying() const { return m_playing; }
 
 private:
-    QMediaPlayer* mediaPlayer();
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
-    void onErrorOccurred(QMediaPlayer::Error error);
-    void onPlaybackStateChanged(QMediaPlayer::PlaybackState state);
+    MediaBackend* backend();
+    void onBackendEvent(MediaBackend::Event event);
     void endPlayback(int notifyCode);
     void reportFailureLater();
     void stopQuietly();
 
-    QMediaPlayer* m_player = nullptr; // made on the first play()
-    QAudioOutput* m_output = nullptr;
+    std::unique_ptr<MediaBackend> m_backend; // made on the first play()
     QString m_filePath;
     bool m_playing = false;
     // Counts playbacks, so that a failure queued for an ended one is dropped.

@@ -1,3 +1,4 @@
+#include "support/loadedlibraries.h"
 #include "support/programfolder.h"
 #include "support/ui/scripteddialogs.h"
 #include "ui/frmmain.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,8 +188,9 @@ void TestFrmMain::opensWithCaptionsAndTree()
     QCOMPARE(window.menuTree().collectionOrder().size(), 10);
     QVERIFY(!fixture.child<QWidget>(u"picOptherPara"_s)->isVisible());
     QVERIFY(fixture.child<QPushButton>(u"cmdBulkCreate"_s)->isVisible());
-    // The media back end waits for the first Play.
-    QVERIFY(window.findChildren<QMediaPlayer*>().isEmpty());
+    // The media back end and its libraries wait for the first Play.
+    QVERIFY(!ivr::test::isLibraryLoaded(u"libivrdesk_playback"_s));
+    QVERIFY(!ivr::test::isLibraryLoaded(u"libQt6Multimedia"_s));
 
     // The tree takes the width the window gains; the right-hand column keeps to the edge.
     auto* exitButton = fixture.child<QPushButton>(u"cmdExit"_s);

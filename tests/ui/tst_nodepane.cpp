@@ -687,6 +687,18 @@ private slots:
         QVERIFY(fixture.dialogs().messages().isEmpty());
     }
 
+    // The media back end could not be loaded: the reason is shown and nothing counts as playing.
+    void aPlayTheBackEndRefusesIsShownAndNotPlaying()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        fixture.player().refusePlay(u"A part of the program could not be loaded."_s);
+        fixture.playButton(0)->click();
+        QCOMPARE(fixture.captions(), idle);
+        QCOMPARE(fixture.dialogs().messages().size(), 1);
+        QVERIFY(fixture.dialogs().messages().first().text.contains(u"could not be loaded"_s));
+    }
+
     void selectingAnotherNodeKeepsPlaying()
     {
         PaneFixture fixture;

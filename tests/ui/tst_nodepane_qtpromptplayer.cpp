@@ -1,3 +1,4 @@
+#include "support/loadedlibraries.h"
 #include "support/programfolder.h"
 #include "ui/qtpromptplayer.h"
 
@@ -27,19 +28,18 @@ class TestQtPromptPlayer : public QObject
 private slots:
     void initTestCase() { QVERIFY2(QFileInfo::exists(deliveredSample()), "sample prompt"); }
 
-    void theMediaBackEndIsMadeOnTheFirstPlay()
+    // Runs first: nothing in this process has played yet.
+    void theMediaModuleIsLoadedOnTheFirstPlay()
     {
         QtPromptPlayer player;
         player.open(deliveredSample());
         player.close();
         player.open(deliveredSample());
-        QVERIFY(player.findChildren<QMediaPlayer*>().isEmpty());
+        QVERIFY(!ivr::test::isLibraryLoaded(u"libivrdesk_playback"_s));
+        QVERIFY(!ivr::test::isLibraryLoaded(u"libQt6Multimedia"_s));
         player.play();
-        QCOMPARE(player.findChildren<QMediaPlayer*>().size(), 1);
-        player.close();
-        player.open(deliveredSample());
-        player.play();
-        QCOMPARE(player.findChildren<QMediaPlayer*>().size(), 1);
+        QVERIFY(ivr::test::isLibraryLoaded(u"libivrdesk_playback"_s));
+        QVERIFY(ivr::test::isLibraryLoaded(u"libQt6Multimedia"_s));
         player.close();
     }
 

@@ -1,5 +1,7 @@
 #include "support/ui/scriptedplayer.h"
 
+#include "settings/error.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr::test {
@@ -12,6 +14,8 @@ void ScriptedPlayer::open(const QString& filePath)
 void ScriptedPlayer::play()
 {
     m_commands.append(u"play"_s);
+    if (!m_refusal.isEmpty())
+        throw Error(m_refusal);
 }
 
 void ScriptedPlayer::close()

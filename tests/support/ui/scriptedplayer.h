@@ -33,9 +33,13 @@ public:
     void clearCommands() { m_commands.clear(); }
     // Reports the end of playback with a notify code (PromptPlayer::Notify).
     void finish(int notifyCode);
+    // From now on play() throws Error with this reason, as the player does when it cannot load
+    // its media back end.
+    void refusePlay(const QString& reason) { m_refusal = reason; }
 
 private:
     QStringList m_commands;
+    QString m_refusal;
 };
 
 } // namespace ivr::test

@@ -1,4 +1,4 @@
-#include "audio/lametag.h"
+#include "audio/module/lametag.h"
 
 #include "audio/mpegaudioformat.h"
 

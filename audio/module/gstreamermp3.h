@@ -1,0 +1,19 @@
+#pragma once
+
+#include "audio/mp3encoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ivr {
+
+// The MP3 encoder on GStreamer (lamemp3enc), inside the audio tools module. The callers in the
+// core have checked the encoding and the input file; these throw Error when GStreamer fails.
+// The MP3 file gets an information frame telling the encoder's delay and the exact length, and
+// is written whole or not at all.
+void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
+                           Mp3Encoding encoding);
+void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
+                             Mp3Encoding encoding);
+
+} // namespace ivr
