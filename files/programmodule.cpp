@@ -3,6 +3,8 @@
 #include "settings/error.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,6 +22,10 @@ QString programModulePath(const QString& baseName)
 QFunctionPointer programModuleFunction(const QString& baseName, const char* symbol)
 {
     const QString path = programModulePath(baseName);
+    if (!QFileInfo(path).isFile()) {
+        throw Error(u"A part of the program is missing: \"%1\". Reinstall the program."_s.arg(
+            QDir::toNativeSeparators(path)));
+    }
     // Loading an absolute path: the loader searches nothing. Its reference count keeps the module
     // loaded once this handle is gone.
     QLibrary library(path);

@@ -38,8 +38,8 @@ private slots:
         QTest::addColumn<QByteArray>("symbol");
         QTest::addColumn<QString>("named");
 
-        QTest::newRow("missing module") << u"ivrdesk_nosuchmodule"_s << QByteArray("ivrAudioTools")
-                                        << u"libivrdesk_nosuchmodule.so"_s;
+        QTest::newRow("missing module")
+            << u"ivrdesk_nosuchmodule"_s << QByteArray("ivrAudioTools") << u"is missing: \""_s;
         QTest::newRow("missing function")
             << u"ivrdesk_audiotools"_s << QByteArray("ivrNoSuchFunction") << u"ivrNoSuchFunction"_s;
         // Only what the module exports on purpose can be reached.
