@@ -16,12 +16,13 @@ bool isElfExecutable(const QString& path)
                                                              "ELF";
 }
 
-// The executables the build makes: the program folder's, the tests' and the benchmarks'.
+// The executables and modules the build makes: the program folder's, the tests' and the
+// benchmarks'.
 QStringList builtExecutables()
 {
     const QString buildFolder = QDir::cleanPath(QStringLiteral(IVR_PROGRAM_FOLDER) + u"/.."_s);
     QStringList found;
-    for (const QString& folder : {u"ivrdesk"_s, u"tests"_s, u"bench"_s}) {
+    for (const QString& folder : {u"ivrdesk"_s, u"ivrdesk/lib"_s, u"tests"_s, u"bench"_s}) {
         QDirIterator files(buildFolder + u'/' + folder, QDir::Files | QDir::Executable);
         while (files.hasNext()) {
             const QString path = files.next();
@@ -45,6 +46,8 @@ private slots:
     {
         const QStringList executables = builtExecutables();
         QVERIFY(executables.contains(QStringLiteral(IVR_CLI_EXECUTABLE)));
+        QVERIFY(
+            executables.contains(QStringLiteral(IVR_PROGRAM_FOLDER "/lib/libivrdesk_playback.so")));
         QVERIFY(executables.size() > 3);
         const QRegularExpression searchPath(u"\\((RPATH|RUNPATH)\\)[^\\[]*\\[([^\\]]*)\\]"_s);
         for (const QString& executable : executables) {
