@@ -1,12 +1,15 @@
 // The menu tree of a generated library: BuildMenuTree over 5,000 nodes on a settings file that
 // has been sitting a while and on one changed just now, side by side; and Delete of every menu
-// under a root for 1,000 to 8,000 nodes, which should grow linearly with the tree.
+// under a root for 1,000 to 8,000 nodes, and the undo of that Delete, both of which should grow
+// linearly with the tree.
 //
 //   build/bench/bench_menutree
 #include "editor/menutree.h"
 #include "settings/settings.h"
+#include "settings/settingsedit.h"
 #include "support/generatedlibrary.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 using ivr::bench::GeneratedLibrary;
@@ -58,10 +61,42 @@ void BM_DeleteEveryMenuUnderRoot(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (nodeCount - 1));
 }
 
+// The same Delete, recorded as the editor records an edit; each iteration takes it back, which
+// writes back every list the Delete emptied.
+void BM_UndoDeleteEveryMenuUnderRoot(benchmark::State& state)
+{
+    const int nodeCount = int(state.range(0));
+    const GeneratedLibrary library(1, nodeCount);
+    const ivr::Settings settings(library.installation());
+    ivr::MenuTree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        library.rewrite();
+        library.age();
+        tree.BuildMenuTree(settings);
+        const QStringList menus = tree.node(QStringLiteral("1"))->children;
+        const ivr::SettingsEdit deletion = ivr::SettingsEdit::record(settings, [&] {
+            for (const QString& menu : menus)
+                tree.Delete(settings, menu);
+        });
+        state.ResumeTiming();
+        if (!deletion.undo())
+            state.SkipWithError("the undo was refused");
+    }
+    QFile settingsFile(library.settingsPath());
+    if (!settingsFile.open(QIODevice::ReadOnly) || settingsFile.readAll() != library.settingsBytes())
+        state.SkipWithError("the undo did not give the file back as it was");
+    state.SetItemsProcessed(state.iterations() * (nodeCount - 1));
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildMenuTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEveryMenuUnderRoot)
+    ->RangeMultiplier(2)
+    ->Range(1000, 8000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeleteEveryMenuUnderRoot)
     ->RangeMultiplier(2)
     ->Range(1000, 8000)
     ->Unit(benchmark::kMillisecond);
