@@ -84,7 +84,8 @@ void BM_UndoDeleteEveryMenuUnderRoot(benchmark::State& state)
             state.SkipWithError("the undo was refused");
     }
     QFile settingsFile(library.settingsPath());
-    if (!settingsFile.open(QIODevice::ReadOnly) || settingsFile.readAll() != library.settingsBytes())
+    if (!settingsFile.open(QIODevice::ReadOnly) ||
+        settingsFile.readAll() != library.settingsBytes())
         state.SkipWithError("the undo did not give the file back as it was");
     state.SetItemsProcessed(state.iterations() * (nodeCount - 1));
 }

@@ -173,129 +173,235 @@ QByteArray ProfileDocument::lineEnding() const
     return "\r\n"_ba;
 }
 
+// Changes to the existing bytes: ranges replaced by new text, and sections the file does not have
+// yet, in the order they are first named, with their entry lines.
+struct ProfileDocument::Splices
+{
+    // Where ranges start at one place, a replaced value comes before lines inserted after it
+    // and those before a line taken out.
+    enum Rank
+    {
+        Value,
+        Insertion,
+        Removal
+    };
+    struct Splice
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        Rank rank = Value;
+        QByteArray text;
+    };
+    QList<Splice> list;
+    QSet<qsizetype> endedLastLines;
+    QList<QByteArray> newSections;
+    QHash<QString, qsizetype> newSectionIndex;
+};
+
+namespace {
+
+QString entryName(QStringView section, QStringView key)
+{
+    return foldedName(section) + QChar(u'\0') + foldedName(key);
+}
+
+} // namespace
+
+void ProfileDocument::addValue(Splices& splices, const EncodedValue& value, bool exactValue) const
+{
+    const QByteArray ending = lineEnding();
+    const QByteArray entryText = value.encodedKey + '=' + value.encodedValue;
+    const Section* section = findSection(value.section);
+    if (!section) {
+        const QString name = foldedName(value.section);
+        auto known = splices.newSectionIndex.constFind(name);
+        if (known == splices.newSectionIndex.cend()) {
+            known = splices.newSectionIndex.insert(name, splices.newSections.size());
+            splices.newSections.append('[' + value.encodedSection + ']' + ending);
+        }
+        splices.newSections[*known] += entryText + ending;
+        return;
+    }
+    const auto entry = section->entries.constFind(foldedName(value.key));
+    if (entry == section->entries.cend()) {
+        const Line& line = m_lines[section->lastLine];
+        const qsizetype insertAt = line.end() + line.endingLength;
+        // The ending of the line above: a lone CR in front of a line that begins with LF
+        // would merge with it into one CR LF. A last line without its ending gets one before
+        // the first line added after it.
+        const QByteArray lineEnding = line.endingLength > 0 ? endingOf(line).toByteArray() : ending;
+        QByteArray text = entryText + lineEnding;
+        if (line.endingLength == 0 && !splices.endedLastLines.contains(section->lastLine)) {
+            splices.endedLastLines.insert(section->lastLine);
+            text.prepend(lineEnding);
+        }
+        splices.list.append({insertAt, insertAt, Splices::Insertion, text});
+        return;
+    }
+    const qsizetype lineEnd = m_lines[entry->line].end();
+    // "key = value" keeps its blank after "="; an empty value leaves just "key =".
+    qsizetype valueStart = entry->valueStart;
+    if (!exactValue && !value.encodedValue.isEmpty()) {
+        while (valueStart < lineEnd && isBlank(m_bytes[valueStart]))
+            ++valueStart;
+    }
+    splices.list.append({valueStart, lineEnd, Splices::Value, value.encodedValue});
+}
+
+QByteArray ProfileDocument::spliced(Splices& splices) const
+{
+    std::stable_sort(splices.list.begin(), splices.list.end(),
+                     [](const Splices::Splice& a, const Splices::Splice& b) {
+                         return a.start != b.start ? a.start < b.start : a.rank < b.rank;
+                     });
+    QByteArray result;
+    result.reserve(m_bytes.size() + splices.list.size() * 16);
+    qsizetype copied = 0;
+    for (const Splices::Splice& splice : std::as_const(splices.list)) {
+        result += QByteArrayView(m_bytes).sliced(copied, splice.start - copied);
+        result += splice.text;
+        copied = splice.end;
+    }
+    result += QByteArrayView(m_bytes).sliced(copied);
+    if (!splices.newSections.isEmpty() && !result.isEmpty() && !result.endsWith('\n') &&
+        !result.endsWith('\r'))
+        result += lineEnding();
+    for (const QByteArray& section : std::as_const(splices.newSections))
+        result += section;
+    return result;
+}
+
 QByteArray ProfileDocument::withValues(const QList<EncodedValue>& values) const
 {
     // A name given again is set on the file the values before it make, as a later write would.
     QSet<QString> names;
     for (qsizetype index = 0; index < values.size(); ++index) {
-        const EncodedValue& value = values[index];
-        const QString name = foldedName(value.section) + QChar(u'\0') + foldedName(value.key);
+        const QString name = entryName(values[index].section, values[index].key);
         if (names.contains(name)) {
             return ProfileDocument(withValues(values.first(index)), m_codePage)
                 .withValues(values.sliced(index));
         }
         names.insert(name);
     }
-
-    // Changes to the existing bytes: a range replaced by new text. Where a range starts, a
-    // replaced value comes before lines inserted after it.
-    struct Splice
-    {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        int rank = 0;
-        QByteArray text;
-    };
-    QList<Splice> splices;
-    QSet<qsizetype> endedLastLines;
-    // Sections not in the file, in the order they are first named, with their entry lines.
-    const QByteArray ending = lineEnding();
-    QList<QByteArray> newSections;
-    QHash<QString, qsizetype> newSectionIndex;
-    for (const EncodedValue& value : values) {
-        const QByteArray entryText = value.encodedKey + '=' + value.encodedValue;
-        const Section* section = findSection(value.section);
-        if (!section) {
-            const QString name = foldedName(value.section);
-            auto known = newSectionIndex.constFind(name);
-            if (known == newSectionIndex.cend()) {
-                known = newSectionIndex.insert(name, newSections.size());
-                newSections.append('[' + value.encodedSection + ']' + ending);
-            }
-            newSections[*known] += entryText + ending;
-            continue;
-        }
-        const auto entry = section->entries.constFind(foldedName(value.key));
-        if (entry == section->entries.cend()) {
-            const Line& line = m_lines[section->lastLine];
-            const qsizetype insertAt = line.end() + line.endingLength;
-            // The ending of the line above: a lone CR in front of a line that begins with LF
-            // would merge with it into one CR LF. A last line without its ending gets one before
-            // the first line added after it.
-            const QByteArray lineEnding =
-                line.endingLength > 0 ? endingOf(line).toByteArray() : ending;
-            QByteArray text = entryText + lineEnding;
-            if (line.endingLength == 0 && !endedLastLines.contains(section->lastLine)) {
-                endedLastLines.insert(section->lastLine);
-                text.prepend(lineEnding);
-            }
-            splices.append({insertAt, insertAt, 1, text});
-            continue;
-        }
-        const qsizetype lineEnd = m_lines[entry->line].end();
-        // "key = value" keeps its blank after "="; an empty value leaves just "key =".
-        qsizetype valueStart = entry->valueStart;
-        if (!value.encodedValue.isEmpty()) {
-            while (valueStart < lineEnd && isBlank(m_bytes[valueStart]))
-                ++valueStart;
-        }
-        splices.append({valueStart, lineEnd, 0, value.encodedValue});
-    }
-    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
-        return a.start != b.start ? a.start < b.start : a.rank < b.rank;
-    });
-
-    QByteArray result;
-    result.reserve(m_bytes.size() + values.size() * 16);
-    qsizetype copied = 0;
-    for (const Splice& splice : splices) {
-        result += QByteArrayView(m_bytes).sliced(copied, splice.start - copied);
-        result += splice.text;
-        copied = splice.end;
-    }
-    result += QByteArrayView(m_bytes).sliced(copied);
-    if (!newSections.isEmpty() && !result.isEmpty() && !result.endsWith('\n') &&
-        !result.endsWith('\r'))
-        result += ending;
-    for (const QByteArray& section : newSections)
-        result += section;
-    return result;
+    Splices splices;
+    for (const EncodedValue& value : values)
+        addValue(splices, value, false);
+    return spliced(splices);
 }
 
-QByteArray ProfileDocument::withRawValue(QStringView section, QStringView key,
-                                         QByteArrayView encodedSection, QByteArrayView encodedKey,
-                                         QByteArrayView rawValue) const
+namespace {
+
+bool hasLineBreak(QByteArrayView bytes)
 {
-    const Section* found = findSection(section);
-    if (!found || !found->entries.contains(foldedName(key)))
-        return withValues({{section.toString(), key.toString(), encodedSection.toByteArray(),
-                            encodedKey.toByteArray(), rawValue.toByteArray()}});
-    const Entry& entry = found->entries[foldedName(key)];
-    const Line& line = m_lines[entry.line];
-    QByteArray result = m_bytes.first(entry.valueStart);
-    result += rawValue;
-    result += QByteArrayView(m_bytes).sliced(line.start + line.length);
-    return result;
+    return bytes.contains('\n') || bytes.contains('\r');
 }
 
-QByteArray ProfileDocument::withoutEntry(QStringView section, QStringView key,
-                                         bool withSection) const
+// An edit whose names read back from the file as given and whose value stays on its line: what
+// it adds is found as that entry by the edits after it, and no other line changes its meaning.
+bool isPlainEdit(const ProfileDocument::RawEdit& edit, CodePage codePage)
 {
-    const Section* found = findSection(section);
-    if (!found)
-        return m_bytes;
-    const auto entry = found->entries.constFind(foldedName(key));
-    if (entry == found->entries.cend())
-        return m_bytes;
-    const auto cut = [this](QByteArray bytes, qsizetype lineIndex) {
-        const Line& line = m_lines[lineIndex];
-        return bytes.remove(line.start, line.length + line.endingLength);
+    const auto isPlainName = [codePage](const QString& name, const QByteArray& encoded) {
+        return !name.isEmpty() && trimmedBlanks(name).size() == name.size() &&
+               !hasLineBreak(encoded) && decodeText(encoded, codePage) == name;
     };
-    QByteArray result = cut(m_bytes, entry->line);
-    // The header comes before the entry, so the first cut leaves its position as it was.
-    if (!withSection && found->entries.size() == 1)
-        result = cut(result, found->headerLine);
-    return result;
+    return isPlainName(edit.section, edit.encodedSection) && !edit.section.contains(u']') &&
+           isPlainName(edit.key, edit.encodedKey) && !edit.key.contains(u'=') &&
+           !edit.key.startsWith(u'[') && !edit.key.startsWith(u';') &&
+           !(edit.rawValue && hasLineBreak(*edit.rawValue));
+}
+
+} // namespace
+
+QByteArray ProfileDocument::withRawEdits(const QList<RawEdit>& edits) const
+{
+    QByteArray bytes = m_bytes;
+    std::optional<ProfileDocument> reparsed;
+    const ProfileDocument* current = this;
+    for (qsizetype done = 0; done < edits.size();) {
+        qsizetype taken = 0;
+        bytes = current->withRawEditRun(edits.sliced(done), &taken);
+        done += taken;
+        if (done < edits.size()) {
+            reparsed.emplace(bytes, m_codePage);
+            current = &*reparsed;
+        }
+    }
+    return bytes;
+}
+
+// The file with as many edits from the front made as one pass makes exactly as making them one
+// after the other would, at least one; taken says how many.
+QByteArray ProfileDocument::withRawEditRun(QList<RawEdit> edits, qsizetype* taken) const
+{
+    Splices splices;
+    QSet<QString> names;
+    // Entries of a section as the run leaves them, never more than there are: a key given twice
+    // in a section loses only its first line.
+    QHash<qsizetype, qsizetype> entryCounts;
+    bool added = false;
+    bool removed = false;
+    qsizetype index = 0;
+    for (; index < edits.size(); ++index) {
+        const RawEdit& edit = edits[index];
+        const bool first = index == 0;
+        const QString name = entryName(edit.section, edit.key);
+        const bool plain = isPlainEdit(edit, m_codePage);
+        // A name given again, or one that may read back as another, is found by the file the
+        // edits before it make.
+        if (!first && (!plain || names.contains(name)))
+            break;
+        names.insert(name);
+        const Section* section = findSection(edit.section);
+        const qsizetype sectionIndex = section ? section - m_sections.constData() : -1;
+        const auto entry = section ? section->entries.constFind(foldedName(edit.key))
+                                   : QHash<QString, Entry>::const_iterator();
+        const bool present = section && entry != section->entries.cend();
+        if (section && !entryCounts.contains(sectionIndex))
+            entryCounts.insert(sectionIndex, section->entries.size());
+
+        if (edit.rawValue) {
+            // A line taken out can change where lines are added and which ending they take.
+            if (!present && removed && !first)
+                break;
+            addValue(splices,
+                     {edit.section, edit.key, edit.encodedSection, edit.encodedKey, *edit.rawValue},
+                     true);
+            if (!present) {
+                added = true;
+                if (section)
+                    ++entryCounts[sectionIndex];
+            }
+            // A key that begins with "[" makes its line a header once the value holds a "]".
+            if (present && trimmedBlanks(lineText(m_lines[entry->line])).startsWith('[')) {
+                ++index;
+                break;
+            }
+        } else if (present) {
+            const Line& line = m_lines[entry->line];
+            qsizetype& count = entryCounts[sectionIndex];
+            const bool mayBeLast = !edit.keepSection && count <= 1;
+            // The line may end the file without an ending that an added line gave it; the
+            // header goes only with the section's last entry, counted exactly at a run's start.
+            if (!first && (mayBeLast || (added && line.endingLength == 0)))
+                break;
+            splices.list.append({line.start, line.end() + line.endingLength, Splices::Removal, {}});
+            --count;
+            removed = true;
+            if (mayBeLast && section->entries.size() == 1) {
+                const Line& header = m_lines[section->headerLine];
+                splices.list.append(
+                    {header.start, header.end() + header.endingLength, Splices::Removal, {}});
+                ++index;
+                break;
+            }
+        }
+        if (!plain) {
+            ++index;
+            break;
+        }
+    }
+    *taken = index;
+    return spliced(splices);
 }
 
 QStringList ProfileDocument::sectionNames() const

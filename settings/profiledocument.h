@@ -51,13 +51,23 @@ public:
     QStringList keyNames(QStringView section) const;
     bool hasSection(QStringView section) const { return findSection(section) != nullptr; }
 
-    // The whole file with the bytes after the entry's "=" replaced by rawValue exactly; a
-    // missing entry is added as withValues adds it.
-    QByteArray withRawValue(QStringView section, QStringView key, QByteArrayView encodedSection,
-                            QByteArrayView encodedKey, QByteArrayView rawValue) const;
-    // The whole file without the entry's line; the section's header goes with it when
-    // withSection is false and the entry was the section's only one.
-    QByteArray withoutEntry(QStringView section, QStringView key, bool withSection) const;
+    // One entry to put back as a file held it: the bytes after its "=" exactly, or its line taken
+    // out when rawValue is nothing, the section's header going along when keepSection is false
+    // and the entry is the section's only one.
+    struct RawEdit
+    {
+        QString section;
+        QString key;
+        QByteArray encodedSection;
+        QByteArray encodedKey;
+        std::optional<QByteArray> rawValue;
+        bool keepSection = true;
+    };
+
+    // The whole file with every edit made, a missing entry added as withValues adds it: the same
+    // bytes as making them one after the other, in one pass for the usual edits of a file and
+    // another only after an edit that changes which line a later one finds.
+    QByteArray withRawEdits(const QList<RawEdit>& edits) const;
 
 private:
     struct Line
@@ -81,6 +91,8 @@ private:
         qsizetype headerLine = 0;
     };
 
+    struct Splices;
+
     void parseLines();
     void parseSections();
     void addEntry(Section& section, qsizetype lineIndex);
@@ -88,6 +100,9 @@ private:
     QByteArrayView lineText(const Line& line) const;
     QByteArrayView endingOf(const Line& line) const;
     QByteArray lineEnding() const;
+    void addValue(Splices& splices, const EncodedValue& value, bool exactValue) const;
+    QByteArray spliced(Splices& splices) const;
+    QByteArray withRawEditRun(QList<RawEdit> edits, qsizetype* taken) const;
 
     QByteArray m_bytes;
     CodePage m_codePage = CodePage::Western;

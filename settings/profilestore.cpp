@@ -422,14 +422,13 @@ bool ProfileStore::replaceEntries(const QString& filePath, const QList<RawEntry>
             return false;
     }
     const CodePage page = document->codePage();
-    QByteArray bytes = document->bytes();
+    QList<ProfileDocument::RawEdit> edits;
+    edits.reserve(wanted.size());
     for (const RawEntry& entry : wanted) {
-        const ProfileDocument current(bytes, page);
-        bytes = entry.value ? current.withRawValue(entry.section, entry.key,
-                                                   encodeText(entry.section, page),
-                                                   encodeText(entry.key, page), *entry.value)
-                            : current.withoutEntry(entry.section, entry.key, entry.sectionPresent);
+        edits.append({entry.section, entry.key, encodeText(entry.section, page),
+                      encodeText(entry.key, page), entry.value, entry.sectionPresent});
     }
+    const QByteArray bytes = document->withRawEdits(edits);
     if (bytes == document->bytes())
         return true;
     const FileTime writeTime = FileTime::now();
