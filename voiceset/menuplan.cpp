@@ -68,7 +68,8 @@ class MenuPlanner
 public:
     MenuPlanner(const Settings& settings, const MenuMakeInputs& inputs)
         : m_settings(settings), m_installation(settings.installation()),
-          m_sourceFolder(inputs.shown.sourceFolder), m_toneFolder(m_installation.toneFolder())
+          m_sourceFolder(inputs.shown.sourceFolder), m_sourceFiles(m_sourceFolder),
+          m_toneFiles(m_installation.toneFolder())
     {
     }
 
@@ -122,8 +123,7 @@ private:
         if (!prompt.isEmpty())
             entry = promptEntry(Kind::Menu, fileName, prompt);
         else if (rootClass == 1 || rootClass == 2)
-            entry =
-                copyEntry(m_installation, Kind::Menu, fileName, m_toneFolder + u'/' + key + mp3);
+            entry = copyEntry(m_installation, Kind::Menu, fileName, m_toneFiles, key + mp3);
         else if (!isRoot || code.startsWith(u'E') || code.startsWith(u'F'))
             entry = emptyEntry(m_installation, Kind::Menu, fileName);
         else
@@ -161,7 +161,7 @@ private:
     VoiceSetEntry promptEntry(Kind kind, const QString& fileName, const QString& prompt) const
     {
         if (isPlainFileName(prompt))
-            return copyEntry(m_installation, kind, fileName, m_sourceFolder + u'/' + prompt);
+            return copyEntry(m_installation, kind, fileName, m_sourceFiles, prompt);
         return refusedCopyEntry(
             kind, fileName,
             problemText(m_installation, u"3104",
@@ -172,7 +172,9 @@ private:
     const Settings& m_settings;
     const Installation& m_installation;
     QString m_sourceFolder;
-    QString m_toneFolder;
+    // Each folder is listed once per plan, not looked up once per node.
+    FolderListing m_sourceFiles;
+    FolderListing m_toneFiles;
     QHash<QString, QString> m_rootClassTexts;
 };
 

@@ -3,8 +3,8 @@
 #include "files/plainfilename.h"
 #include "voiceset/problemtext.h"
 
-#include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,23 +33,48 @@ VoiceSetEntry toneEntry(const Installation& installation)
                      installation.toneFolder() + u"/SFTONE.wav"_s);
 }
 
+namespace {
+
+// A copy entry whose source is in the state given, which is checked only for a safe file name.
 VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
-                        const QString& fileName, const QString& sourcePath)
+                        const QString& fileName, const QString& sourcePath,
+                        const std::function<FolderListing::FileState()>& sourceState)
 {
     VoiceSetEntry entry = refusedCopyEntry(kind, fileName, fileNameProblem(installation, fileName));
     entry.sourcePath = sourcePath;
     if (!entry.problem.isEmpty())
         return entry;
-    const QFileInfo source(sourcePath);
-    if (!source.isFile())
+    switch (sourceState()) {
+    case FolderListing::FileState::Missing:
         entry.problem = problemText(installation, u"3100",
                                     u"The file \"%1\" to be copied as %2 does not exist."_s)
                             .arg(sourcePath, fileName);
-    else if (!source.isReadable())
+        break;
+    case FolderListing::FileState::Unreadable:
         entry.problem = problemText(installation, u"3101",
                                     u"The file \"%1\" to be copied as %2 cannot be read."_s)
                             .arg(sourcePath, fileName);
+        break;
+    case FolderListing::FileState::Readable:
+        break;
+    }
     return entry;
+}
+
+} // namespace
+
+VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                        const QString& fileName, const QString& sourcePath)
+{
+    return copyEntry(installation, kind, fileName, sourcePath,
+                     [&] { return FolderListing::fileStateOfPath(sourcePath); });
+}
+
+VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                        const QString& fileName, const FolderListing& folder, const QString& name)
+{
+    return copyEntry(installation, kind, fileName, folder.filePath(name),
+                     [&] { return folder.fileState(name); });
 }
 
 VoiceSetEntry emptyEntry(const Installation& installation, VoiceSetEntry::Kind kind,

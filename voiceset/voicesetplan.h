@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/installation.h"
+#include "voiceset/folderlisting.h"
 
 #include <QList>
 #include <QString>
@@ -64,6 +65,9 @@ VoiceSetEntry toneEntry(const Installation& installation);
 // Problems are told in the interface language of installation.
 VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
                         const QString& fileName, const QString& sourcePath);
+// The same for the file called name in folder, checked in the folder's listing.
+VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
+                        const QString& fileName, const FolderListing& folder, const QString& name);
 VoiceSetEntry emptyEntry(const Installation& installation, VoiceSetEntry::Kind kind,
                          const QString& fileName);
 // A copy entry that cannot be made, for the reason given; its source is never looked at.
