@@ -38,6 +38,22 @@ void BM_BuildMenuTree(benchmark::State& state)
     state.SetLabel(changedJustNow ? "changed just now" : "aged file");
 }
 
+// The library as generated and sitting a while, its tree built again; gives the menus of its root.
+QStringList menusOfFreshRoot(const GeneratedLibrary& library, const ivr::Settings& settings,
+                             ivr::MenuTree& tree)
+{
+    library.rewrite();
+    library.age();
+    tree.BuildMenuTree(settings);
+    return tree.node(QStringLiteral("1"))->children;
+}
+
+void deleteAll(const ivr::Settings& settings, ivr::MenuTree& tree, const QStringList& menus)
+{
+    for (const QString& menu : menus)
+        tree.Delete(settings, menu);
+}
+
 // One root with the given number of nodes; each iteration deletes the root's ten children, and
 // with them every other node.
 void BM_DeleteEveryMenuUnderRoot(benchmark::State& state)
@@ -48,13 +64,9 @@ void BM_DeleteEveryMenuUnderRoot(benchmark::State& state)
     ivr::MenuTree tree;
     for (auto _ : state) {
         state.PauseTiming();
-        library.rewrite();
-        library.age();
-        tree.BuildMenuTree(settings);
-        const QStringList menus = tree.node(QStringLiteral("1"))->children;
+        const QStringList menus = menusOfFreshRoot(library, settings, tree);
         state.ResumeTiming();
-        for (const QString& menu : menus)
-            tree.Delete(settings, menu);
+        deleteAll(settings, tree, menus);
     }
     if (tree.nodeCount() != 1)
         state.SkipWithError("the root kept some of its menus");
@@ -71,14 +83,9 @@ void BM_UndoDeleteEveryMenuUnderRoot(benchmark::State& state)
     ivr::MenuTree tree;
     for (auto _ : state) {
         state.PauseTiming();
-        library.rewrite();
-        library.age();
-        tree.BuildMenuTree(settings);
-        const QStringList menus = tree.node(QStringLiteral("1"))->children;
-        const ivr::SettingsEdit deletion = ivr::SettingsEdit::record(settings, [&] {
-            for (const QString& menu : menus)
-                tree.Delete(settings, menu);
-        });
+        const QStringList menus = menusOfFreshRoot(library, settings, tree);
+        const ivr::SettingsEdit deletion =
+            ivr::SettingsEdit::record(settings, [&] { deleteAll(settings, tree, menus); });
         state.ResumeTiming();
         if (!deletion.undo())
             state.SkipWithError("the undo was refused");
