@@ -3,6 +3,9 @@
 #include "settings/language.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
 #include <QStyle>
 #include <QToolButton>
 #include <QUndoStack>
@@ -10,6 +13,28 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
+
+namespace {
+
+// The style draws its arrows from images that it decodes afresh on every call; an editor opens
+// each time the user changes library, and icons are implicitly shared, so each arrow is decoded
+// once per style and direction. The icons go with the application object, before the pixmap
+// machinery they need.
+QIcon sharedStandardIcon(const QStyle* style, QStyle::StandardPixmap which)
+{
+    static QHash<QString, QIcon> icons;
+    if (icons.isEmpty())
+        qAddPostRoutine([] { icons.clear(); });
+    const QString key = u"%1/%2/%3"_s.arg(style->name())
+                            .arg(int(QGuiApplication::layoutDirection()))
+                            .arg(int(which));
+    auto found = icons.constFind(key);
+    if (found == icons.cend())
+        found = icons.insert(key, style->standardIcon(which));
+    return found.value();
+}
+
+} // namespace
 
 EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), m_undoStack(new QUndoStack(this))
 {
@@ -51,7 +76,7 @@ void EditorWindow::createUndoActions(const QString& undoPrefix, const QString& r
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setIcon(
-            QIcon::fromTheme(QString::fromLatin1(themeIcon), style()->standardIcon(icon)));
+            QIcon::fromTheme(QString::fromLatin1(themeIcon), sharedStandardIcon(style(), icon)));
         addAction(action);
     };
     m_undoAction = m_undoStack->createUndoAction(this, undoPrefix);
