@@ -8,6 +8,7 @@
 #include "settings/profilestore.h"
 
 #include <QSet>
+#include <QStringTokenizer>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,6 +24,13 @@ const QString childCaptionKey = u"2004"_s;
 QString rootIdOf(const QString& nodeKey)
 {
     return nodeKey.left(1);
+}
+
+QString joined(const QString& head, QStringView tail)
+{
+    QString text;
+    text.reserve(head.size() + tail.size());
+    return text.append(head).append(tail);
 }
 
 } // namespace
@@ -43,60 +51,78 @@ void MenuTree::BuildMenuTree(const Settings& settings)
         MenuNode root;
         root.key = rootId;
         root.rootClass = rootClassOf(settings, rootId);
+        const int rootClass = root.rootClass;
         const QString captionKey =
             settings.ReadLibraryValue(listSection, u"root"_s + rootId, rootId);
         root.caption = LoadText(settings.installation(), textSection, captionKey);
-        if (!insertNode(root))
+        if (!insertNode(std::move(root)))
             continue;
         m_roots.append(rootId);
-        AddChildNodes(settings, rootId, root.rootClass, childPrefix);
+        AddChildNodes(settings, rootId, rootClass, childPrefix);
     }
-    // Sorted once the tree is whole: sorting after every insertion costs a sort per child.
-    for (MenuNode& node : m_nodes)
-        sortChildren(node);
 }
 
 void MenuTree::AddChildNodes(const Settings& settings, const QString& parentKey, int rootClass,
                              const QString& childPrefix)
 {
-    const QStringList items = splitCommaList(settings.ReadLibraryValue(listSection, parentKey, {}));
-    for (const QString& item : items) {
+    const QString list = settings.ReadLibraryValue(listSection, parentKey, {});
+    if (list.isEmpty())
+        return;
+    // The children are gathered with their captions and handed to the parent once, in caption
+    // order: a tree of thousands of nodes is read once per opening of the editor.
+    QList<std::pair<QString, QString>> children; // caption, key
+    for (const QStringView item : QStringView(list).tokenize(u',')) {
         MenuNode child;
-        child.key = parentKey + item;
+        child.key = joined(parentKey, item);
         child.parentKey = parentKey;
         child.rootClass = rootClass;
-        child.caption = rootClass == 0 ? childPrefix + item : child.key;
+        child.caption = rootClass == 0 ? joined(childPrefix, item) : child.key;
+        const QString key = child.key;
+        const QString caption = child.caption;
         // A repeated or empty item names a node that exists already; following it again would
         // add its subtree twice (or never end, for an empty item).
-        if (!insertNode(child))
+        if (!insertNode(std::move(child)))
             continue;
-        AddChildNodes(settings, child.key, rootClass, childPrefix);
+        children.append({caption, key});
+        AddChildNodes(settings, key, rootClass, childPrefix);
     }
+    // Most stored lists are in caption order already: one pass tells.
+    const auto before = [](const std::pair<QString, QString>& a,
+                           const std::pair<QString, QString>& b) {
+        return captionBefore(a.first, b.first);
+    };
+    if (!std::is_sorted(children.cbegin(), children.cend(), before))
+        std::stable_sort(children.begin(), children.end(), before);
+    QStringList& keys = m_nodes[parentKey].children;
+    keys.reserve(keys.size() + children.size());
+    for (const auto& child : std::as_const(children))
+        keys.append(child.second);
 }
 
 bool MenuTree::insertNode(MenuNode node)
 {
-    if (m_nodes.contains(node.key))
+    // One look-up finds the place and tells whether the key was there.
+    const qsizetype countBefore = m_nodes.size();
+    MenuNode& slot = m_nodes[node.key];
+    if (m_nodes.size() == countBefore)
         return false;
-    const QString key = node.key;
-    const QString parentKey = node.parentKey;
-    m_nodes.insert(key, std::move(node));
-    m_order.append(key);
-    if (!parentKey.isEmpty())
-        m_nodes[parentKey].children.append(key);
+    m_order.append(node.key);
+    slot = std::move(node);
     return true;
+}
+
+// Children stay in caption order; equal captions keep the order they were added in.
+bool MenuTree::captionBefore(const QString& a, const QString& b)
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
 }
 
 void MenuTree::sortChildren(MenuNode& parent)
 {
-    // Children stay in caption order; equal captions keep the order they were added in.
     const auto before = [this](const QString& a, const QString& b) {
-        const QString& captionA = m_nodes.constFind(a)->caption;
-        const QString& captionB = m_nodes.constFind(b)->caption;
-        const int folded = captionA.compare(captionB, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : captionA < captionB;
+        return captionBefore(m_nodes.constFind(a)->caption, m_nodes.constFind(b)->caption);
     };
-    // Most stored lists are in caption order already: one pass tells.
     if (std::is_sorted(parent.children.cbegin(), parent.children.cend(), before))
         return;
     std::stable_sort(parent.children.begin(), parent.children.end(), before);
@@ -197,7 +223,9 @@ MenuTree::AddResult MenuTree::Add(const Settings& settings, const QString& paren
     child.caption = LoadText(settings.installation(), textSection, childCaptionKey) + *digit;
     const QString key = child.key;
     insertNode(std::move(child));
-    sortChildren(m_nodes[parentKey]);
+    MenuNode& parentNode = m_nodes[parentKey];
+    parentNode.children.append(key);
+    sortChildren(parentNode);
     if (childKey)
         *childKey = key;
     return AddResult::Added;

@@ -94,7 +94,10 @@ public:
 private:
     void AddChildNodes(const Settings& settings, const QString& parentKey, int rootClass,
                        const QString& childPrefix);
+    // Adds the node to the nodes and to the collection order, not to its parent's children;
+    // false when its key exists already.
     bool insertNode(MenuNode node);
+    static bool captionBefore(const QString& a, const QString& b);
     void sortChildren(MenuNode& parent);
     void removeSubtree(const QString& key);
 
