@@ -1,6 +1,5 @@
 #include "ui/frmmain.h"
 
-#include "editor/otherparameters.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -14,14 +13,12 @@
 #include "ui/promptconversionoffer.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +28,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,14 +49,6 @@ int px(int twips)
 }
 
 constexpr int KeyRole = Qt::UserRole;
-constexpr int BoxesPerRow = 8;
-constexpr int DayRowCount = 4;
-
-// Row 0..9 of the other-parameters page: chkextGroup1, chkextGroup2, chkringExt1..8.
-QString rowBoxPrefix(int row)
-{
-    return row < 2 ? u"chkextGroup%1"_s.arg(row + 1) : u"chkringExt%1"_s.arg(row - 1);
-}
 
 void setTabTexts(QWidget* tabs, const QStringList& texts)
 {
@@ -134,10 +122,6 @@ void FrmMain::watchForUnsavedChanges()
         connect(list, &QComboBox::currentIndexChanged, this, update);
     for (QLineEdit* box : {m_txtHoldTime, m_txtNoAnsTime, m_txtSrcPath, m_txtDesPath})
         connect(box, &QLineEdit::textChanged, this, update);
-    for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
-        for (QCheckBox* box : boxes)
-            connect(box, &QCheckBox::toggled, this, update);
-    }
 }
 
 bool FrmMain::hasUnsavedChanges() const
@@ -380,89 +364,6 @@ QWidget* FrmMain::buildSystemPage()
     return page;
 }
 
-QFrame* FrmMain::buildOtherParametersPage()
-{
-    auto* page = new QFrame(this);
-    page->setObjectName(u"picOptherPara"_s);
-    page->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(page);
-
-    auto* groups = new QGroupBox(u"4201分机组成员"_s, page);
-    groups->setObjectName(u"fraOtherPara_extGroup"_s);
-    auto* groupsLayout = new QVBoxLayout(groups);
-    for (int row = 0; row < 2; ++row)
-        groupsLayout->addWidget(buildCheckRow(row, QString::number(4203 + row), groups));
-    layout->addWidget(groups);
-
-    auto* rings = new QGroupBox(u"4202外线振铃分机"_s, page);
-    rings->setObjectName(u"fraOtherPara_ringExt"_s);
-    auto* ringsLayout = new QGridLayout(rings);
-    // Night rows take the places of the day rows of the same outside line.
-    for (int frame = 0; frame < 2 * DayRowCount; ++frame) {
-        QGroupBox* rowFrame =
-            buildCheckRow(frame + 2, QString::number(4250 + frame % DayRowCount), rings);
-        ringsLayout->addWidget(rowFrame, frame % DayRowCount, 0);
-        m_ringFrames << rowFrame;
-    }
-    auto* dayNight = new QHBoxLayout;
-    for (int index = 0; index < 2; ++index) {
-        auto* option = new QRadioButton(QString::number(4257 + index), rings);
-        option->setObjectName(u"optdayNight_%1"_s.arg(index));
-        connect(option, &QRadioButton::toggled, this, [this, index](bool on) {
-            if (on)
-                showDayNightRows(index);
-        });
-        dayNight->addWidget(option);
-        m_optDayNight << option;
-    }
-    dayNight->addStretch(1);
-    ringsLayout->addLayout(dayNight, DayRowCount, 0);
-    layout->addWidget(rings);
-    layout->addStretch(1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(u"4255"_s, page);
-    ok->setObjectName(u"cmdOtherParaOk"_s);
-    connect(ok, &QPushButton::clicked, this, &FrmMain::storeOtherParametersPage);
-    buttons->addWidget(ok);
-    auto* back = new QPushButton(u"4256"_s, page);
-    back->setObjectName(u"cmdReturn"_s);
-    connect(back, &QPushButton::clicked, this, [this] {
-        m_picOptherPara->hide();
-        m_tvwMainMenu->show();
-        updateUnsavedChanges();
-    });
-    buttons->addWidget(back);
-    layout->addLayout(buttons);
-
-    page->setVisible(false);
-    return page;
-}
-
-QGroupBox* FrmMain::buildCheckRow(int row, const QString& captionKey, QWidget* parent)
-{
-    auto* frame = new QGroupBox(captionKey, parent);
-    frame->setObjectName(row < 2 ? u"fraOtherPara_extGroup_n_%1"_s.arg(row)
-                                 : u"fraOtherPara_ringExt_n_%1"_s.arg(row - 2));
-    auto* layout = new QHBoxLayout(frame);
-    QList<QCheckBox*> boxes;
-    for (int position = 0; position < BoxesPerRow; ++position) {
-        auto* box = new QCheckBox(QString::number(position + 1), frame);
-        box->setObjectName(u"%1_%2"_s.arg(rowBoxPrefix(row)).arg(position));
-        layout->addWidget(box);
-        boxes << box;
-    }
-    layout->addStretch(1);
-    auto* setAll = new QCheckBox(u"4254=全设置"_s, frame);
-    setAll->setObjectName(u"chkextGroup%1_edit"_s.arg(row + 1));
-    connect(setAll, &QCheckBox::clicked, this, [this, row](bool ticked) { setRow(row, ticked); });
-    layout->addWidget(setAll);
-    m_rowBoxes << boxes;
-    m_setAllBoxes << setAll;
-    return frame;
-}
-
 void FrmMain::buildEditMenu()
 {
     m_mnuEdit = new QMenu(this);
@@ -495,15 +396,7 @@ void FrmMain::setTabCaptions()
 
 void FrmMain::applyModelRules()
 {
-    const bool offersOtherParameters = m_modelIndex == 2;
-    m_cmdOherPara->setVisible(offersOtherParameters);
-    if (!offersOtherParameters)
-        return;
-    // Localisation replaced the digits of the extension boxes; they show the extensions again.
-    for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
-        for (int position = 0; position < int(boxes.size()); ++position)
-            boxes[position]->setText(QString::number(position + 1));
-    }
+    m_cmdOherPara->setVisible(offersOtherParameters());
 }
 
 void FrmMain::showSystemSettings(const SystemSettingsState& state)
@@ -853,87 +746,6 @@ void FrmMain::showRefusals(const QList<ValueRefusal>& refusals)
         lines << refusalText(m_installation, refusal);
     lines << LoadText(m_installation, u"public", u"3003");
     Dialogs::current().message(this, lines.join(u'\n'), caption(), Dialogs::Icon::Critical);
-}
-
-void FrmMain::openOtherParameters()
-{
-    // The page covers the tree; hiding the tree also keeps the keyboard away from it.
-    m_tvwMainMenu->hide();
-    m_picOptherPara->show();
-    m_optDayNight[0]->setChecked(true);
-    showDayNightRows(0);
-    showOtherParameters();
-}
-
-void FrmMain::showOtherParameters()
-{
-    const QStringList rows = LoadOtherParameters(m_settings);
-    for (int row = 0; row < int(m_rowBoxes.size()) && row < int(rows.size()); ++row) {
-        for (int position = 0; position < BoxesPerRow; ++position) {
-            // One look at the file for the whole page, not one per box.
-            const QSignalBlocker blocker(m_rowBoxes[row][position]);
-            m_rowBoxes[row][position]->setChecked(rows[row][position] == u'1');
-        }
-    }
-    updateUnsavedChanges();
-}
-
-void FrmMain::showDayNightRows(int index)
-{
-    for (int frame = 0; frame < int(m_ringFrames.size()); ++frame)
-        m_ringFrames[frame]->setVisible((frame < DayRowCount) == (index == 0));
-}
-
-void FrmMain::setRow(int row, bool ticked)
-{
-    for (QCheckBox* box : std::as_const(m_rowBoxes[row])) {
-        const QSignalBlocker blocker(box);
-        box->setChecked(ticked);
-    }
-    updateUnsavedChanges();
-}
-
-QStringList FrmMain::shownOtherParameterRows() const
-{
-    QStringList rows;
-    for (const QList<QCheckBox*>& boxes : std::as_const(m_rowBoxes)) {
-        QString bits;
-        for (const QCheckBox* box : boxes)
-            bits += box->isChecked() ? u'1' : u'0';
-        rows << bits;
-    }
-    return rows;
-}
-
-// Changes on the other-parameters page count while it is open; its Return button drops them.
-bool FrmMain::otherParametersUnsaved() const
-{
-    return !m_picOptherPara->isHidden() &&
-           shownOtherParameterRows() != LoadOtherParameters(m_settings);
-}
-
-// False when the file did not take every row; the page then shows what is stored.
-bool FrmMain::storeOtherParametersRows()
-{
-    const QStringList rows = shownOtherParameterRows();
-    QList<ValueRefusal> refusals;
-    pushStoredEdit(StoredEditKind::OtherParameters, QString(),
-                   SettingsEdit::record(m_settings,
-                                        [&] { refusals = storeOtherParameters(m_settings, rows); }),
-                   [this] { showStoredOtherParameters(); });
-    if (refusals.isEmpty())
-        return true;
-    showOtherParameters();
-    showRefusals(refusals);
-    return false;
-}
-
-void FrmMain::storeOtherParametersPage()
-{
-    if (!storeOtherParametersRows())
-        return;
-    updateUnsavedChanges();
-    Dialogs::current().message(this, text(u"2010"), caption(), Dialogs::Icon::Information);
 }
 
 void FrmMain::QueryUnload()

@@ -59,6 +59,7 @@ private:
     QWidget* buildFoldersPage();
     QWidget* buildSystemPage();
     QFrame* buildOtherParametersPage();
+    void buildOtherParametersRows();
     QGroupBox* buildCheckRow(int row, const QString& captionKey, QWidget* parent);
     void buildEditMenu();
 
@@ -98,6 +99,7 @@ private:
     bool otherParametersUnsaved() const;
     void watchForUnsavedChanges();
 
+    bool offersOtherParameters() const;
     void openOtherParameters();
     void showOtherParameters();
     void showDayNightRows(int index);
@@ -146,9 +148,9 @@ private:
     QPushButton* m_cmdExit = nullptr;
 
     QFrame* m_picOptherPara = nullptr;
-    QList<QList<QCheckBox*>> m_rowBoxes; // ten rows of eight boxes
-    QList<QCheckBox*> m_setAllBoxes;
-    QList<QGroupBox*> m_ringFrames; // fraOtherPara_ringExt_n_0..7
+    QPushButton* m_cmdOtherParaOk = nullptr;
+    QList<QList<QCheckBox*>> m_rowBoxes; // ten rows of eight boxes, once the page has opened
+    QList<QGroupBox*> m_ringFrames;      // fraOtherPara_ringExt_n_0..7
     QList<QRadioButton*> m_optDayNight;
 };
 

@@ -4,15 +4,18 @@
 #include "ui/frmmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -36,6 +39,7 @@ const QByteArray englishTexts =
     "2007=No root delete\r\n2010=Saved\r\n2011=Add failed\r\n"
     "2012=Add menu\r\n2013=Which key?\r\n2014=New menu\r\n2017=List full\r\n"
     "2015=Add\r\n2016=Delete\r\n4126=Ringback\r\n4127=Music\r\n"
+    "4201=Groups\r\n4254=All\r\n4258=Night\r\n"
     "4128=Prompt\r\n4129=Off\r\n4130=Busy\r\n4131=No answer\r\n"
     "4132=Both\r\n4133=Tone\r\n4200=Other\r\n4301=Day\r\n"
     "4302=Fixed\r\n4303=Sections\r\n"
@@ -74,6 +78,13 @@ public:
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             qWarning("editor window not exposed");
+        return *m_window;
+    }
+
+    // The editor as a part of host, behind what host holds already; shown with host.
+    FrmMain& openIn(QWidget& host)
+    {
+        m_window = std::make_unique<FrmMain>(m_installation, &m_mainWindow, &host);
         return *m_window;
     }
 
@@ -161,6 +172,7 @@ private slots:
     void otherParametersOnlyForModelTwo();
     void otherParametersLoadAndStoreHex();
     void setAllAndReturnDiscards();
+    void otherParametersRowsWorkFromTheFirstOpening();
     void exitClosesTheMainWindow();
     void systemPageTextTheFileCannotHold();
     void folderTheFileCannotHold();
@@ -687,24 +699,26 @@ void TestFrmMain::otherParametersOnlyForModelTwo_data()
 {
     QTest::addColumn<QByteArray>("jx");
     QTest::addColumn<bool>("offered");
-    QTest::addColumn<QString>("boxCaption");
 
-    QTest::newRow("model 2") << QByteArray("2") << true << u"3"_s;
-    QTest::newRow("model 0") << QByteArray("0") << false << u"three"_s;
-    QTest::newRow("missing model") << QByteArray() << false << u"three"_s;
+    QTest::newRow("model 2") << QByteArray("2") << true;
+    QTest::newRow("model 0") << QByteArray("0") << false;
+    QTest::newRow("missing model") << QByteArray() << false;
 }
 
 void TestFrmMain::otherParametersOnlyForModelTwo()
 {
     QFETCH(QByteArray, jx);
     QFETCH(bool, offered);
-    QFETCH(QString, boxCaption);
     EditorFixture fixture(jx.isNull() ? QByteArray("[ListView]\r\n")
                                       : "[PbxType]\r\njx=" + jx + "\r\n");
     fixture.open();
     fixture.child<QTabWidget>(u"tbsSetting"_s)->setCurrentIndex(1);
     QCOMPARE(fixture.child<QPushButton>(u"cmdOherPara"_s)->isVisible(), offered);
-    QCOMPARE(fixture.child<QCheckBox>(u"chkringExt8_2"_s)->text(), boxCaption);
+    if (!offered)
+        return;
+    // The boxes show the extensions, not what the language file says for the digits.
+    fixture.child<QPushButton>(u"cmdOherPara"_s)->click();
+    QCOMPARE(fixture.child<QCheckBox>(u"chkringExt8_2"_s)->text(), u"3"_s);
 }
 
 void TestFrmMain::otherParametersLoadAndStoreHex()
@@ -784,6 +798,66 @@ void TestFrmMain::setAllAndReturnDiscards()
     setAll->click();
     fixture.child<QPushButton>(u"cmdOtherParaOk"_s)->click();
     QCOMPARE(fixture.settingsValue(u"SYS"_s, u"coRingExt02"_s), u"00"_s);
+}
+
+// The rows of the other-parameters page work from its first opening as the rest of the window
+// does: localised, in the Tab order where the page stands (after what comes before the editor,
+// before OK), their ticks unsaved changes at once, and the same rows showing what is stored
+// when the page opens again.
+void TestFrmMain::otherParametersRowsWorkFromTheFirstOpening()
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    auto* before = new QLineEdit(&host);
+    before->setObjectName(u"before"_s);
+    layout->addWidget(before);
+    EditorFixture fixture("[PbxType]\r\njx=2\r\n[SYS]\r\nextGroup1=A0\r\n");
+    FrmMain& window = fixture.openIn(host);
+    layout->addWidget(&window);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy marker(&window, &ivr::EditorWindow::unsavedChangesChanged);
+    fixture.child<QTabWidget>(u"tbsSetting"_s)->setCurrentIndex(1);
+    fixture.child<QPushButton>(u"cmdOherPara"_s)->click();
+
+    QCOMPARE(fixture.child<QGroupBox>(u"fraOtherPara_extGroup"_s)->title(), u"Groups"_s);
+    QCOMPARE(fixture.child<QCheckBox>(u"chkextGroup3_edit"_s)->text(), u"All"_s);
+    QCOMPARE(fixture.child<QRadioButton>(u"optdayNight_1"_s)->text(), u"Night"_s);
+
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    before->setFocus();
+    QStringList walk;
+    for (QWidget* focused = before; focused && !walk.contains(focused->objectName());
+         focused = QApplication::focusWidget()) {
+        walk << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QStringList rows;
+    for (int row = 0; row < 6; ++row) {
+        for (int position = 0; position < 8; ++position) {
+            rows << (row < 2 ? u"chkextGroup%1_%2"_s.arg(row + 1)
+                             : u"chkringExt%1_%2"_s.arg(row - 1))
+                        .arg(position);
+        }
+        rows << u"chkextGroup%1_edit"_s.arg(row + 1);
+    }
+    const QStringList expected =
+        QStringList{u"before"_s} + rows +
+        QStringList{u"optdayNight_0"_s, u"cmdOtherParaOk"_s, u"cmdReturn"_s};
+    QCOMPARE(walk.mid(0, expected.size()), expected);
+
+    fixture.child<QCheckBox>(u"chkextGroup2_0"_s)->click();
+    QVERIFY(window.hasUnsavedChanges());
+    QCOMPARE(marker.size(), 1);
+    fixture.child<QPushButton>(u"cmdReturn"_s)->click();
+    QVERIFY(!window.hasUnsavedChanges());
+    QCOMPARE(marker.size(), 2);
+
+    fixture.child<QPushButton>(u"cmdOherPara"_s)->click();
+    QCOMPARE(window.findChildren<QCheckBox*>(u"chkextGroup2_0"_s).size(), 1);
+    QVERIFY(!fixture.child<QCheckBox>(u"chkextGroup2_0"_s)->isChecked());
+    QVERIFY(fixture.child<QCheckBox>(u"chkextGroup2_7"_s)->isChecked());
 }
 
 void TestFrmMain::exitClosesTheMainWindow()
