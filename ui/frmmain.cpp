@@ -50,6 +50,35 @@ int px(int twips)
 
 constexpr int KeyRole = Qt::UserRole;
 
+// An item of tvwMainMenu, which holds its node's key as its KeyRole data. The key is kept beside
+// the caption instead of in role data: an item per node of a tree of thousands is made on every
+// opening of the editor.
+class MenuItem : public QTreeWidgetItem
+{
+public:
+    MenuItem(const QString& caption, const QString& key)
+        : QTreeWidgetItem(QStringList{caption}, UserType), m_key(key)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == KeyRole)
+            return m_key;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    const QString& key() const { return m_key; }
+
+private:
+    const QString m_key;
+};
+
+QString keyOf(const QTreeWidgetItem* item)
+{
+    return static_cast<const MenuItem*>(item)->key();
+}
+
 void setTabTexts(QWidget* tabs, const QStringList& texts)
 {
     QTabBar* bar = qobject_cast<QTabBar*>(tabs);
@@ -452,8 +481,7 @@ void FrmMain::showMenuTree()
 QTreeWidgetItem* FrmMain::newTreeItems(const QString& key)
 {
     const MenuNode* node = m_tree.node(key);
-    auto* item = new QTreeWidgetItem(QStringList{node->caption});
-    item->setData(0, KeyRole, key);
+    auto* item = new MenuItem(node->caption, key);
     m_treeItems.insert(key, item);
     QList<QTreeWidgetItem*> children;
     children.reserve(node->children.size());
@@ -466,8 +494,7 @@ QTreeWidgetItem* FrmMain::newTreeItems(const QString& key)
 QTreeWidgetItem* FrmMain::addTreeItem(const QString& key)
 {
     const MenuNode* node = m_tree.node(key);
-    auto* item = new QTreeWidgetItem(QStringList{node->caption});
-    item->setData(0, KeyRole, key);
+    auto* item = new MenuItem(node->caption, key);
     if (node->isRoot()) {
         m_tvwMainMenu->addTopLevelItem(item);
     } else {
@@ -490,14 +517,14 @@ QTreeWidgetItem* FrmMain::addTreeItem(const QString& key)
 QString FrmMain::selectedKey() const
 {
     const QTreeWidgetItem* item = m_tvwMainMenu->currentItem();
-    return item ? item->data(0, KeyRole).toString() : QString();
+    return item ? keyOf(item) : QString();
 }
 
 void FrmMain::selectTreeNode(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const QString key = item->data(0, KeyRole).toString();
+    const QString key = keyOf(item);
     const MenuNode* node = m_tree.node(key);
     if (!node)
         return;
@@ -532,7 +559,7 @@ void FrmMain::onTreeMouseUp(QMouseEvent* event)
     if (event->button() != Qt::RightButton)
         return;
     const QTreeWidgetItem* hit = m_tvwMainMenu->itemAt(event->position().toPoint());
-    m_contextKey = hit ? hit->data(0, KeyRole).toString() : QString();
+    m_contextKey = hit ? keyOf(hit) : QString();
     if (MenuTree::showsEditMenu(m_settings, true, selectedKey(), m_contextKey))
         m_mnuEdit->popup(event->globalPosition().toPoint());
 }
@@ -620,7 +647,7 @@ void FrmMain::deleteMenuNode()
     QList<QTreeWidgetItem*> pending{item};
     while (!pending.isEmpty()) {
         QTreeWidgetItem* current = pending.takeLast();
-        m_treeItems.remove(current->data(0, KeyRole).toString());
+        m_treeItems.remove(keyOf(current));
         for (int child = 0; child < current->childCount(); ++child)
             pending << current->child(child);
     }
@@ -656,7 +683,7 @@ void FrmMain::popupEditMenu()
     QTreeWidgetItem* item = m_tvwMainMenu->currentItem();
     if (!item)
         return;
-    m_contextKey = item->data(0, KeyRole).toString();
+    m_contextKey = keyOf(item);
     if (!MenuTree::showsEditMenu(m_settings, true, m_contextKey, m_contextKey))
         return;
     const QRect place = m_tvwMainMenu->visualItemRect(item);
