@@ -8,6 +8,7 @@
 #include "settings/profilestore.h"
 
 #include <QSet>
+#include <QStringBuilder>
 #include <QStringTokenizer>
 #include <algorithm>
 
@@ -24,13 +25,6 @@ const QString childCaptionKey = u"2004"_s;
 QString rootIdOf(const QString& nodeKey)
 {
     return nodeKey.left(1);
-}
-
-QString joined(const QString& head, QStringView tail)
-{
-    QString text;
-    text.reserve(head.size() + tail.size());
-    return text.append(head).append(tail);
 }
 
 } // namespace
@@ -73,10 +67,10 @@ void MenuTree::AddChildNodes(const Settings& settings, const QString& parentKey,
     QList<std::pair<QString, QString>> children; // caption, key
     for (const QStringView item : QStringView(list).tokenize(u',')) {
         MenuNode child;
-        child.key = joined(parentKey, item);
+        child.key = parentKey % item;
         child.parentKey = parentKey;
         child.rootClass = rootClass;
-        child.caption = rootClass == 0 ? joined(childPrefix, item) : child.key;
+        child.caption = rootClass == 0 ? QString(childPrefix % item) : child.key;
         const QString key = child.key;
         const QString caption = child.caption;
         // A repeated or empty item names a node that exists already; following it again would
