@@ -75,8 +75,10 @@ void EditorWindow::createUndoActions(const QString& undoPrefix, const QString& r
         }
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setIcon(
-            QIcon::fromTheme(QString::fromLatin1(themeIcon), sharedStandardIcon(style(), icon)));
+        // The style's arrow only where the theme has none: a theme's icon is read when shown.
+        const QString themeName = QString::fromLatin1(themeIcon);
+        action->setIcon(QIcon::hasThemeIcon(themeName) ? QIcon::fromTheme(themeName)
+                                                       : sharedStandardIcon(style(), icon));
         addAction(action);
     };
     m_undoAction = m_undoStack->createUndoAction(this, undoPrefix);

@@ -6,13 +6,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -144,6 +149,7 @@ private slots:
     void anEntryChangedOutsideIsNotOverwritten();
     void keyboardAloneAddsAndDeletes();
     void unsavedPagesAreMarkedAndSaved();
+    void undoAndRedoShowArrows();
 };
 
 void TestFrmMainUndo::everyEditIsTakenBackToTheByte_data()
@@ -375,6 +381,45 @@ void TestFrmMainUndo::unsavedPagesAreMarkedAndSaved()
     QVERIFY(bytes.contains("extGroup1=83\r\n"));
     // One undo step per page stored.
     QCOMPARE(window.undoStack()->count(), 3);
+}
+
+// Undo and Redo show the icon theme's arrows where the theme has them and the style's otherwise;
+// the style's are read once and shared by every editor that opens.
+void TestFrmMainUndo::undoAndRedoShowArrows()
+{
+    UndoFixture first;
+    UndoFixture second;
+    const QIcon undoArrow = first.child<QAction>(u"actUndo"_s)->icon();
+    const QIcon redoArrow = first.child<QAction>(u"actRedo"_s)->icon();
+    QVERIFY(!undoArrow.isNull());
+    QVERIFY(!redoArrow.isNull());
+    QVERIFY(undoArrow.cacheKey() != redoArrow.cacheKey());
+    QCOMPARE(second.child<QAction>(u"actUndo"_s)->icon().cacheKey(), undoArrow.cacheKey());
+    QCOMPARE(second.child<QAction>(u"actRedo"_s)->icon().cacheKey(), redoArrow.cacheKey());
+
+    // A theme with an undo arrow and no redo arrow.
+    QTemporaryDir themes;
+    QVERIFY(QDir(themes.path()).mkpath(u"plain/16x16/actions"_s));
+    QFile index(themes.filePath(u"plain/index.theme"_s));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=plain\nDirectories=16x16/actions\n\n"
+                "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(themes.filePath(u"plain/16x16/actions/edit-undo.png"_s)));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+    });
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(u"plain"_s);
+
+    UndoFixture themed;
+    QCOMPARE(themed.child<QAction>(u"actUndo"_s)->icon().name(), u"edit-undo"_s);
+    QCOMPARE(themed.child<QAction>(u"actRedo"_s)->icon().cacheKey(), redoArrow.cacheKey());
 }
 
 QTEST_MAIN(TestFrmMainUndo)
