@@ -1,31 +1,20 @@
 #pragma once
 
+#include "archive/archivetools.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-struct archive;
-struct archive_entry;
-
 namespace ivr {
 
-// Reads a .zip archive entry by entry with libarchive, checking every entry's data against its
-// checksum as it is read. Every failure throws Error naming the archive and the reason.
+// Reads a .zip archive entry by entry through the archive module, checking every entry's data
+// against its checksum as it is read. Every failure throws Error naming the archive and the
+// reason; a missing archive module throws before anything is read.
 class ZipReader
 {
 public:
-    struct Entry
-    {
-        QString name; // as stored, "/" between folders
-        enum class Type
-        {
-            File,
-            Folder,
-            Link, // symbolic or hard link
-            Other
-        } type = Type::Other;
-        std::optional<qint64> declaredSize;
-    };
+    using Entry = ZipEntryHeader;
 
     explicit ZipReader(const QString& archivePath);
     ~ZipReader();
@@ -38,10 +27,8 @@ public:
     QByteArray readPiece();
 
 private:
-    [[noreturn]] void fail() const;
-
-    QString m_path;
-    archive* m_archive = nullptr;
+    const ArchiveTools& m_tools;
+    LibarchiveReader* m_reader = nullptr;
 };
 
 } // namespace ivr

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "archive/archivetools.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 class QIODevice;
-struct archive;
 
 namespace ivr {
 
-// Writes a .zip archive with libarchive into an open device, entry names in UTF-8. Every failure
-// throws Error with libarchive's description; the device then holds no usable archive.
+// Writes a .zip archive through the archive module into an open device, entry names in UTF-8.
+// Every failure throws Error with the reason; the device then holds no usable archive. A missing
+// archive module throws before anything is written.
 class ZipWriter
 {
 public:
@@ -26,12 +28,10 @@ public:
     void finish();
 
 private:
-    void writeHeader(const QString& name, qint64 size, const QDateTime& modified);
     void writeData(const char* data, qint64 size);
-    [[noreturn]] void fail(const QString& what) const;
 
-    QIODevice& m_device;
-    archive* m_archive = nullptr;
+    const ArchiveTools& m_tools;
+    LibarchiveWriter* m_writer = nullptr;
 };
 
 } // namespace ivr

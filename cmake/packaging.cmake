@@ -18,7 +18,7 @@ target_link_options(ivrdesk PRIVATE LINKER:--disable-new-dtags)
 target_link_options(ivrdesk-cli PRIVATE LINKER:--disable-new-dtags)
 
 install(TARGETS ivrdesk ivrdesk-cli RUNTIME DESTINATION .)
-install(TARGETS ivrdesk_playback ivrdesk_audiotools LIBRARY DESTINATION lib)
+install(TARGETS ivrdesk_playback ivrdesk_audiotools ivrdesk_archive LIBRARY DESTINATION lib)
 install(DIRECTORY ${IVR_PROGRAM_FOLDER}/tone DESTINATION .)
 install(DIRECTORY ${IVR_PROGRAM_FOLDER}/config/ DESTINATION config
     FILES_MATCHING PATTERN "config.ini" PATTERN "*.lng")

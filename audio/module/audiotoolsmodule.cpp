@@ -3,37 +3,27 @@
 #include "audio/audiotools.h"
 #include "audio/module/espeakspeech.h"
 #include "audio/module/gstreamermp3.h"
-#include "settings/error.h"
+#include "files/reasonoffailure.h"
 
 namespace ivr {
 
 namespace {
 
-// Never "" for a failure: that would read as success on the other side.
-template <typename Work> QString reasonOfFailure(Work work)
+QString audioToolsFailure(auto work)
 {
-    QString reason;
-    try {
-        work();
-        return QString();
-    } catch (const Error& error) {
-        reason = error.description();
-    } catch (const std::exception& error) {
-        reason = QString::fromLocal8Bit(error.what());
-    }
-    return reason.isEmpty() ? QStringLiteral("The audio tools failed.") : reason;
+    return reasonOfFailure(QStringLiteral("The audio tools failed."), work);
 }
 
 const AudioTools tools{
     [](const QString& inputPath, const QString& outputPath, const Mp3Encoding& encoding) {
-        return reasonOfFailure([&] { gstreamerConvertToMp3(inputPath, outputPath, encoding); });
+        return audioToolsFailure([&] { gstreamerConvertToMp3(inputPath, outputPath, encoding); });
     },
     [](const QByteArray& pcm, int pcmRate, const QString& outputPath, const Mp3Encoding& encoding) {
-        return reasonOfFailure(
+        return audioToolsFailure(
             [&] { gstreamerEncodePcmToMp3(pcm, pcmRate, outputPath, encoding); });
     },
     [](const QString& text, SpeechVoice voice, SpeechAudio& audio) {
-        return reasonOfFailure([&] { audio = espeakSynthesize(text, voice); });
+        return audioToolsFailure([&] { audio = espeakSynthesize(text, voice); });
     },
 };
 
