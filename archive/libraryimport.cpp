@@ -1,5 +1,6 @@
 #include "archive/libraryimport.h"
 
+#include "archive/archivetools.h"
 #include "archive/librarycodepage.h"
 #include "archive/libraryexport.h"
 #include "archive/zipreader.h"
@@ -325,6 +326,9 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
         break;
     }
 
+    // Before the staging, which tidies the program folder: an installation without the archive
+    // module changes nothing there.
+    archiveTools();
     LibraryStaging staging(installation, catalogue);
     const QString stagedFolder = staging.path();
     makeLibrarySubfolders(stagedFolder);

@@ -164,6 +164,8 @@ private slots:
     void takenNameIsRefused();
     void exportNeverReplacesAFileFromTheCommandLine();
     void killedExportAndImportLeaveNothingHalf();
+    void withoutTheArchiveModuleNothingIsWritten_data();
+    void withoutTheArchiveModuleNothingIsWritten();
 };
 
 void TestLibraryArchive::roundTripKeepsWhatMakeWrites_data()
@@ -485,6 +487,53 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
     QCOMPARE(runCliAt(to.path(), {u"import-archive"_s, archive, u"--name"_s, u"Last"_s}).exitCode,
              0);
     QCOMPARE(to.stagingLeftovers(), QStringList());
+}
+
+void TestLibraryArchive::withoutTheArchiveModuleNothingIsWritten_data()
+{
+    // ARCHIVE stands for an archive of the library Default, NEW for a file that is not there.
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("export") << QStringList{u"export"_s, u"--library"_s, u"Default"_s, u"--out"_s,
+                                           u"NEW"_s};
+    QTest::newRow("import under a name given")
+        << QStringList{u"import-archive"_s, u"ARCHIVE"_s, u"--name"_s, u"Copied"_s};
+    QTest::newRow("import under the manifest's name")
+        << QStringList{u"import-archive"_s, u"ARCHIVE"_s};
+}
+
+// An installation whose archive module is gone refuses export and import with a message that
+// says so, and changes nothing: not even the staging folder a killed import left, which any
+// import that gets as far as staging tidies away.
+void TestLibraryArchive::withoutTheArchiveModuleNothingIsWritten()
+{
+    QFETCH(QStringList, arguments);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const QString cli = folder.filePath(u"ivrdesk-cli"_s);
+    QVERIFY(QFile::copy(QStringLiteral(IVR_CLI_EXECUTABLE), cli));
+    const QString module = folder.filePath(u"lib/libivrdesk_archive.so"_s);
+    QVERIFY(QFile::remove(module));
+    folder.makeFolder(u".import-0123456789abcdef"_s);
+    const QTemporaryDir outside;
+    const QString archive = outside.filePath(u"default.zip"_s);
+    exportLibrary(folder.installation(), u"Default"_s, Default, archive);
+    for (QString& argument : arguments) {
+        if (argument == u"ARCHIVE"_s)
+            argument = archive;
+        else if (argument == u"NEW"_s)
+            argument = outside.filePath(u"new.zip"_s);
+    }
+    const auto programBefore = folderSnapshot(folder.path());
+    const auto outsideBefore = folderSnapshot(outside.path());
+
+    const CliResult result =
+        ivr::test::runCliCopy(cli, QStringList{u"--home"_s, folder.path()} + arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u"A part of the program is missing: \""_s + module +
+                                 u"\". Reinstall the program."_s),
+             qPrintable(result.err));
+    QCOMPARE(folderSnapshot(folder.path()), programBefore);
+    QCOMPARE(folderSnapshot(outside.path()), outsideBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryArchive)

@@ -13,18 +13,33 @@ QProcessEnvironment cliEnvironment()
     return environment;
 }
 
-CliResult runCli(const QStringList& arguments, const QProcessEnvironment& environment,
-                 const QString& workingFolder)
+namespace {
+
+CliResult run(const QString& executable, const QStringList& arguments,
+              const QProcessEnvironment& environment, const QString& workingFolder)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), arguments);
+    process.start(executable, arguments);
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+CliResult runCli(const QStringList& arguments, const QProcessEnvironment& environment,
+                 const QString& workingFolder)
+{
+    return run(QStringLiteral(IVR_CLI_EXECUTABLE), arguments, environment, workingFolder);
+}
+
+CliResult runCliCopy(const QString& executable, const QStringList& arguments)
+{
+    return run(executable, arguments, cliEnvironment(), QString());
 }
 
 bool killCliAt(const QString& home, const QStringList& arguments, int killAfterMs)

@@ -24,6 +24,9 @@ CliResult runCli(const QStringList& arguments,
                  const QProcessEnvironment& environment = cliEnvironment(),
                  const QString& workingFolder = QString());
 
+// The same with another copy of ivrdesk-cli, one placed in a program folder of the test's own.
+CliResult runCliCopy(const QString& executable, const QStringList& arguments);
+
 // The same with "--home home" in front of the arguments.
 CliResult runCliAt(const QString& home, const QStringList& arguments);
 
