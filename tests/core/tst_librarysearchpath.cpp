@@ -40,14 +40,56 @@ class TestLibrarySearchPath : public QObject
     Q_OBJECT
 
 private slots:
+    // What only some sessions need is named by its module alone, never by what every start
+    // loads: the executables (the benchmark of start-up among them) and through them the core.
+    void heavyLibrariesAreNeededByTheirModuleOnly_data()
+    {
+        QTest::addColumn<QString>("binary");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("needed");
+
+        for (const QString& executable :
+             {u"ivrdesk"_s, u"ivrdesk-cli"_s, u"startup_firstpaint"_s}) {
+            for (const QString& library : {u"libarchive.so"_s, u"libQt6Multimedia.so"_s,
+                                           u"libgstreamer-1.0.so"_s, u"libespeak-ng.so"_s}) {
+                QTest::addRow("%s, %s", qPrintable(executable), qPrintable(library))
+                    << executable << library << false;
+            }
+        }
+        QTest::newRow("archive module")
+            << u"lib/libivrdesk_archive.so"_s << u"libarchive.so"_s << true;
+        QTest::newRow("playback module")
+            << u"lib/libivrdesk_playback.so"_s << u"libQt6Multimedia.so"_s << true;
+        QTest::newRow("audio tools module")
+            << u"lib/libivrdesk_audiotools.so"_s << u"libgstreamer-1.0.so"_s << true;
+    }
+
+    void heavyLibrariesAreNeededByTheirModuleOnly()
+    {
+        QFETCH(QString, binary);
+        QFETCH(QString, library);
+        QFETCH(bool, needed);
+        const QString path = QStringLiteral(IVR_PROGRAM_FOLDER) + u'/' + binary;
+        QVERIFY2(isElfExecutable(path), qPrintable(path));
+        QProcess readelf;
+        readelf.start(u"readelf"_s, {u"-d"_s, path});
+        QVERIFY2(readelf.waitForFinished(30000) && readelf.exitCode() == 0, qPrintable(path));
+        const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+        QVERIFY2(dynamic.contains(u"(NEEDED)"_s), qPrintable(dynamic));
+        QCOMPARE(dynamic.contains(u"Shared library: ["_s + library), needed);
+    }
+
     // An empty or relative entry makes the loader search the folder the program is started
     // from, where anybody's library may lie.
     void noExecutableSearchesTheCurrentFolder()
     {
         const QStringList executables = builtExecutables();
         QVERIFY(executables.contains(QStringLiteral(IVR_CLI_EXECUTABLE)));
-        QVERIFY(
-            executables.contains(QStringLiteral(IVR_PROGRAM_FOLDER "/lib/libivrdesk_playback.so")));
+        for (const char* module : {"playback", "audiotools", "archive"}) {
+            QVERIFY2(executables.contains(QStringLiteral(IVR_PROGRAM_FOLDER "/lib/libivrdesk_") +
+                                          QLatin1StringView(module) + u".so"_s),
+                     module);
+        }
         QVERIFY(executables.size() > 3);
         const QRegularExpression searchPath(u"\\((RPATH|RUNPATH)\\)[^\\[]*\\[([^\\]]*)\\]"_s);
         for (const QString& executable : executables) {

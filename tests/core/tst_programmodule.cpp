@@ -1,10 +1,14 @@
+#include "archive/libraryexport.h"
+#include "archive/libraryimport.h"
 #include "audio/audiotools.h"
 #include "files/programmodule.h"
 #include "settings/error.h"
 #include "support/loadedlibraries.h"
+#include "support/programfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,6 +27,21 @@ private slots:
         QVERIFY(ivr::test::isLibraryLoaded(u"libivrdesk_audiotools"_s));
         QVERIFY(ivr::test::isLibraryLoaded(u"libgstreamer-1.0"_s));
         QVERIFY(ivr::test::isLibraryLoaded(u"libespeak-ng"_s));
+    }
+
+    // A run that never exports or imports a library never loads libarchive. This test program
+    // does not link it itself, as the program does not.
+    void theArchiveLibraryWaitsForTheFirstExport()
+    {
+        QVERIFY(!ivr::test::isLibraryLoaded(u"libivrdesk_archive"_s));
+        QVERIFY(!ivr::test::isLibraryLoaded(u"libarchive.so"_s));
+        const ivr::test::TemporaryProgramFolder folder(ivr::test::ProgramData::Installed);
+        const QTemporaryDir outside;
+        const QString archive = outside.filePath(u"default.zip"_s);
+        ivr::exportLibrary(folder.installation(), u"Default"_s, ivr::Default, archive);
+        QVERIFY(ivr::test::isLibraryLoaded(u"libivrdesk_archive"_s));
+        QVERIFY(ivr::test::isLibraryLoaded(u"libarchive.so"_s));
+        QCOMPARE(ivr::readArchiveManifest(archive).libraryName, u"Default"_s);
     }
 
     void modulesAreLookedForInLibBesideTheProgram()

@@ -203,6 +203,9 @@ void TestFrmMain::opensWithCaptionsAndTree()
     // The media back end and its libraries wait for the first Play.
     QVERIFY(!ivr::test::isLibraryLoaded(u"libivrdesk_playback"_s));
     QVERIFY(!ivr::test::isLibraryLoaded(u"libQt6Multimedia"_s));
+    // So do the archive module and libarchive for the first export or import.
+    QVERIFY(!ivr::test::isLibraryLoaded(u"libivrdesk_archive"_s));
+    QVERIFY(!ivr::test::isLibraryLoaded(u"libarchive.so"_s));
 
     // The tree takes the width the window gains; the right-hand column keeps to the edge.
     auto* exitButton = fixture.child<QPushButton>(u"cmdExit"_s);
