@@ -66,6 +66,9 @@ private slots:
             << u"ivrdesk_audiotools"_s
             << QByteArray("_ZN3ivr16espeakSynthesizeERK7QStringNS_11SpeechVoiceE")
             << u"espeakSynthesize"_s;
+        QTest::newRow("archive module, function kept inside")
+            << u"ivrdesk_archive"_s << QByteArray("_ZN3ivr16LibarchiveReader4nextEv")
+            << u"LibarchiveReader"_s;
     }
 
     void aModuleThatCannotServeIsRefusedWithItsReason()
