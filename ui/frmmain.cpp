@@ -240,8 +240,17 @@ QWidget* FrmMain::buildRightColumn()
 
     m_tbsSetting = new QTabWidget(column);
     m_tbsSetting->setObjectName(u"tbsSetting"_s);
-    m_tbsSetting->addTab(buildFoldersPage(), u"tbsSetting_FilePath"_s);
-    m_tbsSetting->addTab(buildSystemPage(), u"tbsSetting_System"_s);
+    // The pages join the strip while empty, because joining lays the first one out at once:
+    // filled, it would be measured with its placeholder captions, whose Chinese loads a font
+    // the window may never show.
+    const auto addPage = [this](const QString& name, const QString& caption) {
+        auto* page = new QFrame;
+        page->setObjectName(name);
+        m_tbsSetting->addTab(page, caption);
+        return page;
+    };
+    buildFoldersPage(addPage(u"fraSetting_0"_s, u"tbsSetting_FilePath"_s));
+    buildSystemPage(addPage(u"fraSetting_1"_s, u"tbsSetting_System"_s));
     layout->addWidget(m_tbsSetting, 0);
 
     auto* buttons = new QHBoxLayout;
@@ -291,10 +300,8 @@ QWidget* FrmMain::buildRightColumn()
     return column;
 }
 
-QWidget* FrmMain::buildFoldersPage()
+void FrmMain::buildFoldersPage(QWidget* page)
 {
-    auto* page = new QFrame;
-    page->setObjectName(u"fraSetting_0"_s);
     auto* layout = new QGridLayout(page);
 
     auto* lbSrc = new QLabel(u"1003Source File Path:"_s, page);
@@ -334,13 +341,10 @@ QWidget* FrmMain::buildFoldersPage()
             [this] { convertSourceFolder(this, m_installation, m_txtSrcPath->text().trimmed()); });
     layout->addWidget(cmdConvertFolder, 4, 0, Qt::AlignLeft);
     layout->setRowStretch(5, 1);
-    return page;
 }
 
-QWidget* FrmMain::buildSystemPage()
+void FrmMain::buildSystemPage(QWidget* page)
 {
-    auto* page = new QFrame;
-    page->setObjectName(u"fraSetting_1"_s);
     auto* layout = new QGridLayout(page);
 
     const auto makeList = [page](const QString& name) {
@@ -390,7 +394,6 @@ QWidget* FrmMain::buildSystemPage()
     buttons->addWidget(m_cmdOherPara);
     layout->addLayout(buttons, int(inputs.size()), 0, 1, 2);
     layout->setRowStretch(int(inputs.size()) + 1, 1);
-    return page;
 }
 
 void FrmMain::buildEditMenu()

@@ -56,8 +56,8 @@ protected:
 private:
     void buildControls();
     QWidget* buildRightColumn();
-    QWidget* buildFoldersPage();
-    QWidget* buildSystemPage();
+    void buildFoldersPage(QWidget* page);
+    void buildSystemPage(QWidget* page);
     QFrame* buildOtherParametersPage();
     void buildOtherParametersRows();
     QGroupBox* buildCheckRow(int row, const QString& captionKey, QWidget* parent);
