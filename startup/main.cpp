@@ -46,7 +46,8 @@ int Main(QApplication& application)
         installation.languageIndex = DetectLanguage(systemLocaleId());
         installQtTranslation(application, qtTranslator, installation.languageIndex);
         MainWindow mainWindow(installation);
-        if (mainWindow.load() == MainWindow::LoadResult::EndProgram)
+        if (mainWindow.load(MainWindow::EditorOpening::AfterFirstPaint) ==
+            MainWindow::LoadResult::EndProgram)
             return 0;
         mainWindow.show();
         return application.exec();

@@ -13,4 +13,9 @@ EditorWindow* createEditorWindow(int libraryType, Installation& installation, QW
     return new FrmMain(installation, mainWindow, parent);
 }
 
+int editorMinimumHeight(int libraryType)
+{
+    return libraryType == MultiSegment ? FrmMainMode1::leastSize().height() : 0;
+}
+
 } // namespace ivr

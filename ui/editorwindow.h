@@ -73,4 +73,7 @@ private:
 EditorWindow* createEditorWindow(int libraryType, Installation& installation, QWidget* mainWindow,
                                  QWidget* parent);
 
+// The least height the editor for a library type asks for, known before the editor is built.
+int editorMinimumHeight(int libraryType);
+
 } // namespace ivr

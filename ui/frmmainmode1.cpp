@@ -108,6 +108,13 @@ void FrmMainMode1::showPlayButtons()
     }
 }
 
+QSize FrmMainMode1::leastSize()
+{
+    // Controls sit at fixed places, so this is the least room that shows them all; a smaller
+    // window scrolls.
+    return QSize(widePx(13170), px(9750));
+}
+
 QString FrmMainMode1::caption() const
 {
     return LoadText(m_installation, u"frmMainMode1", u"1000");
@@ -117,9 +124,7 @@ void FrmMainMode1::buildControls()
 {
     // Captions begin with their text keys; LocalizeForm replaces them by the language texts.
     setWindowTitle(u"1000"_s);
-    // Controls sit at fixed places, so this is the least room that shows them all; a smaller
-    // window scrolls.
-    setMinimumSize(widePx(13170), px(9750));
+    setMinimumSize(leastSize());
     buildUpperFrame();
 
     auto* cmdPreview = new QPushButton(u"5001"_s, this);

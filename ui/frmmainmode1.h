@@ -33,6 +33,9 @@ public:
     FrmMainMode1(Installation& installation, QWidget* mainWindow, QWidget* parent = nullptr,
                  PromptPlayer* player = nullptr);
 
+    // The least size that shows every control, known before a window is built.
+    static QSize leastSize();
+
     void QueryUnload() override;
     bool hasUnsavedChanges() const override { return m_config.hasUnsavedChanges(); }
     bool saveChanges() override;

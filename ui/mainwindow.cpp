@@ -151,7 +151,7 @@ void MainWindow::setFlowsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
-MainWindow::LoadResult MainWindow::load()
+MainWindow::LoadResult MainWindow::load(EditorOpening opening)
 {
     LocalizeForm(m_installation, this);
     try {
@@ -165,7 +165,10 @@ MainWindow::LoadResult MainWindow::load()
         if (!type)
             return LoadResult::EndProgram;
         showCurrentLibrary();
-        openEditor(*type);
+        if (opening == EditorOpening::Now)
+            openEditor(*type);
+        else
+            m_pendingEditor = type;
     } catch (const Error& error) {
         showCritical(error.description(), caption());
     }
@@ -181,11 +184,15 @@ void MainWindow::placeOnScreen()
     const QRect available = screen->availableGeometry();
     // As tall as the first editor needs, if the screen has the room (the frame and title bar are
     // not part of the height); a later editor scrolls rather than making the window grow by
-    // itself.
-    if (m_editor) {
+    // itself. An editor still to be built is asked for by its type, so that the window keeps
+    // its size when the editor arrives.
+    const std::optional<int> editorHeight =
+        m_editor          ? std::optional<int>(m_editor->minimumHeight())
+        : m_pendingEditor ? std::optional<int>(editorMinimumHeight(*m_pendingEditor))
+                          : std::nullopt;
+    if (editorHeight) {
         const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        const int needed =
-            toolbarHeight() + m_editor->minimumHeight() + statusBar()->sizeHint().height();
+        const int needed = toolbarHeight() + *editorHeight + statusBar()->sizeHint().height();
         resize(width(),
                std::clamp(needed, height(), std::max(height(), available.height() - 3 * titleBar)));
     }
@@ -267,8 +274,24 @@ bool MainWindow::switchTo(const QString& name)
     return m_installation.currentLibrary == name;
 }
 
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // After this paint has reached the screen.
+    if (m_pendingEditor)
+        QMetaObject::invokeMethod(this, &MainWindow::openPendingEditor, Qt::QueuedConnection);
+}
+
+void MainWindow::openPendingEditor()
+{
+    if (const std::optional<int> type = std::exchange(m_pendingEditor, std::nullopt))
+        openEditor(*type);
+}
+
 void MainWindow::openEditor(int libraryType)
 {
+    // A library picked before the start library's editor was built replaces it.
+    m_pendingEditor.reset();
     // No editor and no Make for a library whose folders would lie outside the program folder.
     const QString refusal =
         libraryRefusal(m_installation.programFolder, m_installation.currentLibrary);
@@ -292,6 +315,7 @@ void MainWindow::openEditor(int libraryType)
 
 void MainWindow::closeEditor()
 {
+    m_pendingEditor.reset();
     if (!m_editor)
         return;
     EditorWindow* editor = std::exchange(m_editor, nullptr);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -34,6 +35,15 @@ public:
         EndProgram
     };
 
+    // AfterFirstPaint builds the editor once the window has been painted, so that the window
+    // appears before the editor's few dozen milliseconds of building. The window is sized for
+    // the editor all the same.
+    enum class EditorOpening
+    {
+        Now,
+        AfterFirstPaint
+    };
+
     explicit MainWindow(Installation& installation, EditorFactory editorFactory = {},
                         QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -41,12 +51,13 @@ public:
     // The window's loading: centres and localises it, opens the catalogue and selects the start
     // library. EndProgram when the catalogue names no listed library as current; errors are
     // shown here and leave the window open without an editor.
-    LoadResult load();
+    LoadResult load(EditorOpening opening = EditorOpening::Now);
 
     EditorWindow* editor() const { return m_editor; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildToolbar(QWidget* strip);
@@ -65,6 +76,7 @@ private:
     bool confirmDeleting(const QString& name);
     bool switchTo(const QString& name);
     void openEditor(int libraryType);
+    void openPendingEditor();
     void closeEditor();
     void reopenCurrentEditor();
     void showCurrentLibrary();
@@ -81,6 +93,7 @@ private:
     EditorFactory m_editorFactory;
     std::unique_ptr<Catalogue> m_catalogue;
     EditorWindow* m_editor = nullptr;
+    std::optional<int> m_pendingEditor; // the library type whose editor waits for the first paint
     QVBoxLayout* m_editorHostLayout = nullptr;
     QWidget* m_editorHost = nullptr;
     QLabel* m_lbRecorderName = nullptr;

@@ -151,7 +151,8 @@ private:
         return QFileInfo::exists(m_folder->filePath(relativePath));
     }
 
-    MainWindow::LoadResult openWindow()
+    MainWindow::LoadResult
+    openWindow(MainWindow::EditorOpening opening = MainWindow::EditorOpening::Now)
     {
         m_window = std::make_unique<MainWindow>(
             m_installation,
@@ -159,7 +160,7 @@ private:
                 m_log.append(u"open %1 type %2"_s.arg(installation.currentLibrary).arg(type));
                 return new RecordingEditor(installation, m_log, parent);
             });
-        return m_window->load();
+        return m_window->load(opening);
     }
 
     // Starts on the standard catalogue: A default, B ordinary, C multi-segment.
@@ -220,6 +221,41 @@ private slots:
         m_dialogs.reset();
         m_folder.reset();
         m_outside.reset();
+    }
+
+    // The program shows its window first and builds the start library's editor right after the
+    // window's first paint; a library picked in between is the one whose editor opens.
+    void startEditorIsBuiltAfterTheFirstPaint_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("pickedFirst"); // empty: nothing picked
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("the current library")
+            << u"C"_s << QString() << QStringList{u"open C type 2"_s};
+        QTest::newRow("a library picked before the paint")
+            << u"A"_s << u"B"_s << QStringList{u"open B type 0"_s};
+    }
+
+    void startEditorIsBuiltAfterTheFirstPaint()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, pickedFirst);
+        QFETCH(QStringList, opened);
+
+        makeProgramFolder({{u"A"_s, 1}, {u"B"_s, 0}, {u"C"_s, 2}}, start);
+        QCOMPARE(openWindow(MainWindow::EditorOpening::AfterFirstPaint),
+                 MainWindow::LoadResult::Shown);
+        QVERIFY(m_log.isEmpty());
+        QVERIFY(!m_window->editor());
+        if (!pickedFirst.isEmpty())
+            pick(pickedFirst);
+
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->editor() && m_window->editor()->isVisible());
+        QCoreApplication::processEvents(); // any further paint opens nothing more
+        QCOMPARE(m_log, opened);
+        QCOMPARE(m_dialogs->shown().size(), 0);
     }
 
     void startOpensTheCurrentLibraryOfTheCatalogue()

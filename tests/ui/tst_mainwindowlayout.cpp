@@ -2,6 +2,7 @@
 // editors change, and an editor that needs more room than the window has scrolls. Tab walks its
 // controls in the order they are read.
 
+#include "catalogue/catalogue.h"
 #include "support/programfolder.h"
 #include "support/ui/picklibrary.h"
 #include "support/ui/scripteddialogs.h"
@@ -27,6 +28,8 @@ class TestMainWindowLayout : public QObject
 private slots:
     void keepsItsSizeAndScrollsTheEditor_data();
     void keepsItsSizeAndScrollsTheEditor();
+    void editorBuiltAfterTheFirstPaintFitsTheWindow_data();
+    void editorBuiltAfterTheFirstPaintFitsTheWindow();
     void tabReachesEveryControlInReadingOrder_data();
     void tabReachesEveryControlInReadingOrder();
 };
@@ -45,8 +48,8 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
     QFETCH(QString, second);
 
     const TemporaryProgramFolder program(ProgramData::Installed);
+    Catalogue(program.installation().cataloguePath()).SetCurrentLibrary(first);
     Installation installation = program.installation();
-    installation.currentLibrary = first;
     ScriptedDialogs dialogs;
     MainWindow window(installation);
     QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
@@ -58,6 +61,7 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
         QVERIFY2(button->geometry().right() < window.width(), qPrintable(button->objectName()));
     }
 
+    QCOMPARE(installation.currentLibrary, first);
     const QSize opened = window.size();
     QVERIFY(pickLibrary(window, second));
     QCOMPARE(installation.currentLibrary, second);
@@ -75,6 +79,50 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
     QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
     QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >=
             editor->minimumSizeHint().expandedTo(editor->minimumSize()).height());
+}
+
+void TestMainWindowLayout::editorBuiltAfterTheFirstPaintFitsTheWindow_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("menu tree") << u"Default"_s;
+    QTest::newRow("multi-segment") << u"MultiSegment"_s;
+}
+
+// The window that builds its editor after its first paint opens at the size it has when the
+// editor is built first, keeps it when the editor arrives, and has the keyboard in the same
+// place.
+void TestMainWindowLayout::editorBuiltAfterTheFirstPaintFitsTheWindow()
+{
+    QFETCH(QString, library);
+
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    Catalogue(program.installation().cataloguePath()).SetCurrentLibrary(library);
+    ScriptedDialogs dialogs;
+    Installation firstInstallation = program.installation();
+    auto first = std::make_unique<MainWindow>(firstInstallation);
+    QCOMPARE(first->load(MainWindow::EditorOpening::Now), MainWindow::LoadResult::Shown);
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    first->activateWindow();
+    QTRY_VERIFY(QApplication::focusWidget());
+    const QSize size = first->size();
+    const QString focused = QApplication::focusWidget()->objectName();
+    first.reset();
+
+    Installation laterInstallation = program.installation();
+    MainWindow later(laterInstallation);
+    QCOMPARE(later.load(MainWindow::EditorOpening::AfterFirstPaint), MainWindow::LoadResult::Shown);
+    QVERIFY(!later.editor());
+    QCOMPARE(later.size(), size);
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    later.activateWindow();
+    QTRY_VERIFY(later.editor() && later.editor()->isVisible());
+    QCOMPARE(laterInstallation.currentLibrary, library);
+    QCoreApplication::processEvents();
+    QCOMPARE(later.size(), size);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
 }
 
 void TestMainWindowLayout::tabReachesEveryControlInReadingOrder_data()
