@@ -19,7 +19,6 @@
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,12 +55,6 @@ int widePx(int twips)
 QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(widePx(left), px(top), widePx(width), px(height));
-}
-
-// A list whose entries are wider than the list itself still opens wide enough to read them.
-void fitPopupToEntries(QComboBox* list)
-{
-    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 24);
 }
 
 constexpr int SegmentRowTops[SegmentCount] = {850, 1383, 1916, 2449, 2982, 3515, 4050};
@@ -273,7 +266,6 @@ void FrmMainMode1::fillModelList()
         const QSignalBlocker typeBlocker(type);
         type->clear();
         type->addItems(types);
-        fitPopupToEntries(type);
     }
 }
 
@@ -315,7 +307,6 @@ void FrmMainMode1::mirrorKey(int k)
     if (m_valueListFilledFor[k] != listFor) {
         value->clear();
         value->addItems(keyValueTexts(m_installation, key.type, m_config.modelIndex()));
-        fitPopupToEntries(value);
         m_valueListFilledFor[k] = listFor;
     }
     value->setCurrentIndex(key.value);

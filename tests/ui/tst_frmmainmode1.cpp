@@ -8,6 +8,7 @@
 #include "ui/mnemonics.h"
 #include "ui/promptplayer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,6 +165,8 @@ private slots:
     void deliveredLibraryOpensSavesAndMakes();
     void editsAndSaveAreTakenBack();
     void aPromptThatCannotPlayIsReported();
+    void keyListsOpenWideEnoughToReadTheirEntries_data();
+    void keyListsOpenWideEnoughToReadTheirEntries();
 
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -672,6 +675,29 @@ void TestFrmMainMode1::aPromptThatCannotPlayIsReported()
     QCOMPARE(m_dialogs->messages().first().icon, Dialogs::Icon::Critical);
     QCOMPARE(m_dialogs->messages().first().text,
              u"Cannot play "_s + QDir::toNativeSeparators(fixture.folderPath(u"ogm/src/a.mp3"_s)));
+}
+
+void TestFrmMainMode1::keyListsOpenWideEnoughToReadTheirEntries_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("key type") << u"cbKeyType_4"_s;
+    QTest::newRow("key value") << u"cbKeyVal_27"_s;
+}
+
+// A key list narrower than its entries opens wide enough to read them.
+void TestFrmMainMode1::keyListsOpenWideEnoughToReadTheirEntries()
+{
+    QFETCH(QString, list);
+    Fixture fixture("ogm0_4=1,1\nogm2_7=1,1\n");
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    auto* box = fixture.control<QComboBox>(list);
+    box->addItem(u"An entry far wider than the list that holds it"_s);
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(box->view()->width() >= box->view()->sizeHintForColumn(0));
+    QVERIFY(box->view()->width() > box->width());
+    box->hidePopup();
 }
 
 QTEST_MAIN(TestFrmMainMode1)
