@@ -55,14 +55,10 @@ struct ArchiveTools
 };
 
 // The module's one export.
-using GetArchiveTools = const ArchiveTools* (*)();
 inline constexpr char archiveToolsModule[] = "ivrdesk_archive";
 inline constexpr char archiveToolsSymbol[] = "ivrArchiveTools";
 
 // The tools, loading the module on first use. Throws Error when it cannot be loaded.
 const ArchiveTools& archiveTools();
-
-// Throws Error with the reason one of the tools returned, unless that is "" for success.
-void throwArchiveFailure(const QString& reason);
 
 } // namespace ivr

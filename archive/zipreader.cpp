@@ -1,10 +1,12 @@
 #include "archive/zipreader.h"
 
+#include "files/programmodule.h"
+
 namespace ivr {
 
 ZipReader::ZipReader(const QString& archivePath) : m_tools(archiveTools())
 {
-    throwArchiveFailure(m_tools.openReader(archivePath, m_reader));
+    throwModuleFailure(m_tools.openReader(archivePath, m_reader));
 }
 
 ZipReader::~ZipReader()
@@ -15,14 +17,14 @@ ZipReader::~ZipReader()
 std::optional<ZipReader::Entry> ZipReader::next()
 {
     std::optional<Entry> entry;
-    throwArchiveFailure(m_tools.nextEntry(*m_reader, entry));
+    throwModuleFailure(m_tools.nextEntry(*m_reader, entry));
     return entry;
 }
 
 QByteArray ZipReader::readPiece()
 {
     QByteArray piece;
-    throwArchiveFailure(m_tools.readPiece(*m_reader, piece));
+    throwModuleFailure(m_tools.readPiece(*m_reader, piece));
     return piece;
 }
 

@@ -1,5 +1,6 @@
 #include "archive/zipwriter.h"
 
+#include "files/programmodule.h"
 #include "settings/error.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ constexpr qint64 pieceBytes = 64 * 1024;
 
 ZipWriter::ZipWriter(QIODevice& device) : m_tools(archiveTools())
 {
-    throwArchiveFailure(m_tools.openWriter(device, m_writer));
+    throwModuleFailure(m_tools.openWriter(device, m_writer));
 }
 
 ZipWriter::~ZipWriter()
@@ -27,12 +28,12 @@ ZipWriter::~ZipWriter()
 
 void ZipWriter::writeData(const char* data, qint64 size)
 {
-    throwArchiveFailure(m_tools.writeData(*m_writer, data, size));
+    throwModuleFailure(m_tools.writeData(*m_writer, data, size));
 }
 
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes, const QDateTime& modified)
 {
-    throwArchiveFailure(m_tools.writeHeader(*m_writer, name, bytes.size(), modified));
+    throwModuleFailure(m_tools.writeHeader(*m_writer, name, bytes.size(), modified));
     writeData(bytes.constData(), bytes.size());
 }
 
@@ -44,8 +45,8 @@ void ZipWriter::addFile(const QString& name, const QString& path)
                                                                file.errorString()));
     }
     const qint64 size = file.size();
-    throwArchiveFailure(m_tools.writeHeader(*m_writer, name, size,
-                                            file.fileTime(QFileDevice::FileModificationTime)));
+    throwModuleFailure(m_tools.writeHeader(*m_writer, name, size,
+                                           file.fileTime(QFileDevice::FileModificationTime)));
     qint64 left = size;
     QByteArray piece(pieceBytes, Qt::Uninitialized);
     while (left > 0) {
@@ -61,7 +62,7 @@ void ZipWriter::addFile(const QString& name, const QString& path)
 
 void ZipWriter::finish()
 {
-    throwArchiveFailure(m_tools.finish(*m_writer));
+    throwModuleFailure(m_tools.finish(*m_writer));
 }
 
 } // namespace ivr

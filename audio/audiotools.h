@@ -22,7 +22,6 @@ struct AudioTools
 };
 
 // The module's one export.
-using GetAudioTools = const AudioTools* (*)();
 inline constexpr char audioToolsModule[] = "ivrdesk_audiotools";
 inline constexpr char audioToolsSymbol[] = "ivrAudioTools";
 

@@ -1,6 +1,7 @@
 #include "audio/mp3encoder.h"
 
 #include "audio/audiotools.h"
+#include "files/programmodule.h"
 #include "settings/error.h"
 
 #include <QFileInfo>
@@ -17,12 +18,6 @@ void checkEncoding(const Mp3Encoding& encoding)
         throw Error(problem);
 }
 
-void throwIfFailed(const QString& reason)
-{
-    if (!reason.isEmpty())
-        throw Error(reason);
-}
-
 } // namespace
 
 void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encoding encoding)
@@ -33,14 +28,14 @@ void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encodi
         throw Error(u"\"%1\" is not a file."_s.arg(inputPath));
     if (!input.isReadable())
         throw Error(u"\"%1\" cannot be read."_s.arg(inputPath));
-    throwIfFailed(audioTools().convertToMp3(inputPath, outputPath, encoding));
+    throwModuleFailure(audioTools().convertToMp3(inputPath, outputPath, encoding));
 }
 
 void encodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
                     Mp3Encoding encoding)
 {
     checkEncoding(encoding);
-    throwIfFailed(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding));
+    throwModuleFailure(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding));
 }
 
 } // namespace ivr

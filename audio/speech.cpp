@@ -1,6 +1,7 @@
 #include "audio/speech.h"
 
 #include "audio/audiotools.h"
+#include "files/programmodule.h"
 #include "settings/error.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,8 +20,7 @@ SpeechAudio synthesizeSpeech(const QString& text, SpeechVoice voice)
     if (text.trimmed().isEmpty())
         throw Error(u"There is no text to speak."_s);
     SpeechAudio audio;
-    if (const QString reason = audioTools().synthesizeSpeech(text, voice, audio); !reason.isEmpty())
-        throw Error(reason);
+    throwModuleFailure(audioTools().synthesizeSpeech(text, voice, audio));
     return audio;
 }
 

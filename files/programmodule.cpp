@@ -42,4 +42,10 @@ QFunctionPointer programModuleFunction(const QString& baseName, const char* symb
     return function;
 }
 
+void throwModuleFailure(const QString& reason)
+{
+    if (!reason.isEmpty())
+        throw Error(reason);
+}
+
 } // namespace ivr

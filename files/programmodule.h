@@ -18,4 +18,19 @@ QString programModulePath(const QString& baseName);
 // the loader's reason when the module is missing, unreadable or lacks the function.
 QFunctionPointer programModuleFunction(const QString& baseName, const char* symbol);
 
+// The function table a module hands out through its one export, a function without arguments,
+// loading the module on first use. A failed load throws out of the initialisation, so the next
+// call tries again.
+template <typename Table> const Table& programModuleTable(const char* baseName, const char* symbol)
+{
+    using GetTable = const Table* (*)();
+    static const Table* const table =
+        reinterpret_cast<GetTable>(programModuleFunction(QString::fromLatin1(baseName), symbol))();
+    return *table;
+}
+
+// A module's functions return "" when they succeeded and the reason, the whole message for the
+// user, when they did not; this throws that reason as an Error on the program's side.
+void throwModuleFailure(const QString& reason);
+
 } // namespace ivr
