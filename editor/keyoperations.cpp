@@ -4,7 +4,9 @@
 #include "settings/language.h"
 #include "settings/profilestore.h"
 
+#include <QScopedValueRollback>
 #include <exception>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -115,6 +117,7 @@ bool KeyOperations::FillSectionOperationCodes(const QString& nodeKey)
 bool KeyOperations::selectNode(const QString& nodeKey, int rootClass, bool isRoot)
 {
     const ProfileStore::ReadScope readScope;
+    const QScopedValueRollback loading(m_loading, true);
     m_nodeKey = nodeKey;
     m_rootClass = rootClass;
     if ((rootClass == 1 || rootClass == 2) && isRoot) {
@@ -139,6 +142,7 @@ void KeyOperations::select(Trio trio, int member, int position)
     if (position < 0 || position >= state.captions.size() || position == state.current)
         return;
     state.current = position;
+    state.placeholder.clear();
     emit listChanged(trio, member);
     runHandler(trio, member);
 }
@@ -222,13 +226,18 @@ void KeyOperations::loadKeyOperations()
 void KeyOperations::selectStoredFirstChoice(Trio trio)
 {
     TrioState& state = trioOf(trio);
-    const QString& stored = state.cache[0];
-    if (stored.isEmpty()) {
-        select(trio, 0, 0);
+    const QString stored = state.cache[0];
+    if (trio == Trio::Key && hasSectionCodes()) {
+        const QList<OperationOption> options =
+            expandOptionList(operValue(state.tag), OperationList::FirstKey, m_limits);
+        selectStoredOrDefault(trio, 0, options, 0);
         return;
     }
-    if (trio == Trio::Key && hasSectionCodes()) {
-        select(trio, 0, storedPosition(stored, state.lists[0].captions.size()).value_or(0));
+    if (stored.isEmpty()) {
+        if (m_loading)
+            showUnchosen(trio, 0, text(u"6040"));
+        else
+            select(trio, 0, 0);
         return;
     }
     const qsizetype position = state.codes.indexOf(stored);
@@ -238,8 +247,62 @@ void KeyOperations::selectStoredFirstChoice(Trio trio)
     }
     // A stored code that the list no longer offers: nothing is chosen, and no second or third
     // list of another node stays on show.
-    state.tag.clear();
-    hideDependentLists(trio, 1);
+    const QString caption = captionOfCode(stored);
+    showUnchosen(trio, 0, text(u"6043").arg(caption.isEmpty() ? stored : caption));
+}
+
+void KeyOperations::selectStoredOrDefault(Trio trio, int member,
+                                          const QList<OperationOption>& options,
+                                          int defaultPosition)
+{
+    const QString& stored = trioOf(trio).cache.at(member);
+    if (const std::optional<int> position = storedPosition(stored, options.size())) {
+        select(trio, member, *position);
+        return;
+    }
+    if (m_loading)
+        showUnchosen(trio, member, notInListText(options, stored));
+    else
+        select(trio, member, defaultPosition);
+}
+
+void KeyOperations::showUnchosen(Trio trio, int member, const QString& placeholder)
+{
+    TrioState& state = trioOf(trio);
+    OperationListState& list = state.lists.at(member);
+    list.current = -1;
+    list.visible = true;
+    list.placeholder = placeholder;
+    emit listChanged(trio, member);
+    if (member == 0) {
+        state.tag.clear();
+        if (trio == Trio::Key)
+            updateNoDialCheck();
+    }
+    // What the later lists offer depends on this choice, which is not made.
+    if (member < 2)
+        hideDependentLists(trio, member + 1);
+}
+
+QString KeyOperations::notInListText(const QList<OperationOption>& options,
+                                     const QString& stored) const
+{
+    if (stored.isEmpty())
+        return text(u"6040");
+    const double position = roundHalfEven(leadingNumber(stored));
+    if (position >= 0 && position <= std::numeric_limits<int>::max()) {
+        if (const auto past = optionPastTheEnd(options, static_cast<int>(position))) {
+            const QString caption = optionCaption(
+                *past, LoadText(m_settings.installation(), captionSection, past->textKey));
+            return text(u"6041").arg(caption, QString::number(*options.last().number));
+        }
+    }
+    return text(u"6042").arg(stored);
+}
+
+QString KeyOperations::text(QStringView key) const
+{
+    return LoadText(m_settings.installation(), captionSection, key.toString());
 }
 
 void KeyOperations::runHandler(Trio trio, int member)
@@ -269,7 +332,7 @@ void KeyOperations::onFirstChoice(Trio trio)
 
     const QString chosen =
         trio == Trio::Key && hasSectionCodes() ? QString::number(position) : state.tag;
-    if (state.cache[0] != chosen) {
+    if (!m_loading && state.cache[0] != chosen) {
         state.cache = {chosen, QString(), QString()};
         storeChoice(trio, 0, chosen);
     }
@@ -283,6 +346,8 @@ void KeyOperations::onFirstChoice(Trio trio)
     // A series whose range is empty leaves no option to choose, like a missing list.
     if (options.isEmpty()) {
         hideDependentLists(trio, 1);
+        if (m_loading)
+            return;
         emptyStoredChoice(trio, 1);
         emptyStoredChoice(trio, 2);
         state.cache[1].clear();
@@ -291,16 +356,15 @@ void KeyOperations::onFirstChoice(Trio trio)
     }
     state.lists[1].visible = true;
     fillList(trio, 1, options);
-    select(trio, 1,
-           storedPosition(state.cache[1], options.size())
-               .value_or(defaultSecondPosition(trio, static_cast<int>(options.size()))));
+    selectStoredOrDefault(trio, 1, options,
+                          defaultSecondPosition(trio, static_cast<int>(options.size())));
 }
 
 void KeyOperations::onSecondChoice(Trio trio)
 {
     TrioState& state = trioOf(trio);
     const QString position = QString::number(state.lists[1].current);
-    if (state.cache[1] != position) {
+    if (!m_loading && state.cache[1] != position) {
         state.cache[1] = position;
         state.cache[2].clear();
         storeChoice(trio, 1, position);
@@ -316,20 +380,22 @@ void KeyOperations::onSecondChoice(Trio trio)
     clearList(trio, 2);
     if (options.isEmpty()) {
         hideDependentLists(trio, 2);
+        if (m_loading)
+            return;
         emptyStoredChoice(trio, 2);
         state.cache[2].clear();
         return;
     }
     state.lists[2].visible = true;
     fillList(trio, 2, options);
-    select(trio, 2, storedPosition(state.cache[2], options.size()).value_or(0));
+    selectStoredOrDefault(trio, 2, options, 0);
 }
 
 void KeyOperations::onThirdChoice(Trio trio)
 {
     TrioState& state = trioOf(trio);
     const QString position = QString::number(state.lists[2].current);
-    if (state.cache[2] != position) {
+    if (!m_loading && state.cache[2] != position) {
         state.cache[2] = position;
         storeChoice(trio, 2, position);
     }
@@ -339,6 +405,13 @@ void KeyOperations::updateNoDialCheck()
 {
     // The switch is offered only where the node qualifies; elsewhere it stays hidden.
     if (allowsNoDial(m_key.tag) && m_noDialOffered) {
+        m_noDialCheckVisible = true;
+        emit paneChanged();
+        return;
+    }
+    if (m_loading && m_noDialTicked) {
+        // Stored as switched on beside a choice that does not allow it: shown as it is, so the
+        // user sees it and can switch it off, rather than switched off by looking.
         m_noDialCheckVisible = true;
         emit paneChanged();
         return;
@@ -380,6 +453,7 @@ void KeyOperations::clearList(Trio trio, int member)
     OperationListState& state = trioOf(trio).lists.at(member);
     state.captions.clear();
     state.current = -1;
+    state.placeholder.clear();
     emit listChanged(trio, member);
 }
 
@@ -399,6 +473,7 @@ void KeyOperations::hideDependentLists(Trio trio, int fromMember)
         state.captions.clear();
         state.current = -1;
         state.visible = false;
+        state.placeholder.clear();
         emit listChanged(trio, member);
     }
 }

@@ -11,12 +11,14 @@
 namespace ivr {
 
 // What one drop-down list of the node pane holds: its captions, the selected position (-1 for
-// none) and whether it is shown.
+// none), whether it is shown, and what it says while nothing is selected (nothing stored, or a
+// stored choice the list does not hold).
 struct OperationListState
 {
     QStringList captions;
     int current = -1;
     bool visible = true;
+    QString placeholder;
 };
 
 // The operation controls of the node pane without their widgets: the key-operation trio
@@ -27,6 +29,10 @@ struct OperationListState
 // A selection change, by the user (select()) or by the model itself, runs the member's handler,
 // which may fill and select the next member; the window mirrors the lists from the signals,
 // which arrive while a cascade is still running.
+//
+// Loading a node only looks: it writes nothing. A list whose choice is not stored, or whose
+// stored choice it does not hold, shows no selection and says so; the stored value stays until
+// the user picks. Only a pick (or a tick) stores, together with the defaults it brings along.
 class KeyOperations : public QObject
 {
     Q_OBJECT
@@ -50,8 +56,8 @@ public:
     bool FillKeyOperationCodes(const QString& rootId);
     bool FillSectionOperationCodes(const QString& nodeKey);
 
-    // Makes nodeKey the node being edited and loads tips, no-dial switch and key operations.
-    // Returns false for the root of a class-1 or class-2 root, whose pane is disabled and keeps
+    // Makes nodeKey the node being edited and loads tips, no-dial switch and key operations,
+    // without writing anything. Returns false for the root of a class-1 or class-2 root, whose pane is disabled and keeps
     // what it showed.
     bool selectNode(const QString& nodeKey, int rootClass, bool isRoot);
 
@@ -104,6 +110,11 @@ private:
     void loadNoDialPage();
     void loadKeyOperations();
     void selectStoredFirstChoice(Trio trio);
+    void selectStoredOrDefault(Trio trio, int member, const QList<OperationOption>& options,
+                               int defaultPosition);
+    void showUnchosen(Trio trio, int member, const QString& placeholder);
+    QString notInListText(const QList<OperationOption>& options, const QString& stored) const;
+    QString text(QStringView key) const;
 
     void runHandler(Trio trio, int member);
     void onFirstChoice(Trio trio);
@@ -138,6 +149,8 @@ private:
     bool m_noDialTicked = false;
     bool m_tabStripEnabled = false;
     QString m_tips;
+    // While a node loads, what is shown comes from the file and nothing goes back to it.
+    bool m_loading = false;
 };
 
 } // namespace ivr

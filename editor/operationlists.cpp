@@ -103,6 +103,16 @@ QList<OperationOption> expandOptionList(const QString& optionList, OperationList
     return options;
 }
 
+std::optional<OperationOption> optionPastTheEnd(const QList<OperationOption>& options,
+                                                int position)
+{
+    if (options.isEmpty() || position < options.size() || !options.last().number)
+        return std::nullopt;
+    const OperationOption& last = options.last();
+    return OperationOption{last.textKey,
+                           *last.number + (position - static_cast<int>(options.size()) + 1)};
+}
+
 QString optionCaption(const OperationOption& option, const QString& keyText)
 {
     if (!option.number)

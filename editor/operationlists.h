@@ -55,6 +55,12 @@ std::optional<NumberRange> seriesRange(QStringView textKey, OperationList list,
 QList<OperationOption> expandOptionList(const QString& optionList, OperationList list,
                                         SeriesLimits limits);
 
+// What a stored position at or past the end of a list stands for when the list ends in a
+// numbered series: that series carried on (position 70 of "4101,%%%4108" is extension 70).
+// Nothing when the list ends in a plain option or position is inside the list.
+std::optional<OperationOption> optionPastTheEnd(const QList<OperationOption>& options,
+                                                int position);
+
 // The caption of an option, given the language text of its key.
 QString optionCaption(const OperationOption& option, const QString& keyText);
 

@@ -145,15 +145,20 @@ SystemPageResult storeSystemPage(const Settings& settings, const SystemSettingsS
         result.outcome = SystemPageResult::Outcome::TimingRefused;
         return result;
     }
-    const QList<std::pair<QString, QString>> values{
-        {u"operErrCnt"_s, QString::number(page.operErrCnt)},
-        {u"RingDealMode"_s, QString::number(page.ringDealMode)},
-        {u"FollowMe"_s, QString::number(page.followMe)},
-        {u"CuiGua"_s, QString::number(page.cuiGua)},
-        {u"WaitDialTime"_s, QString::number(page.waitDialTime)},
-        {u"HoldTime"_s, page.holdTime.trimmed()},
-        {u"NoAnsTime"_s, page.noAnsTime.trimmed()},
+    QList<std::pair<QString, QString>> values;
+    // A list showing no choice holds a stored value it does not offer: that value stays as it
+    // is until the user picks one.
+    const std::pair<QString, int> positions[]{
+        {u"operErrCnt"_s, page.operErrCnt}, {u"RingDealMode"_s, page.ringDealMode},
+        {u"FollowMe"_s, page.followMe},     {u"CuiGua"_s, page.cuiGua},
+        {u"WaitDialTime"_s, page.waitDialTime},
     };
+    for (const auto& [key, position] : positions) {
+        if (position >= 0)
+            values.append({key, QString::number(position)});
+    }
+    values.append({u"HoldTime"_s, page.holdTime.trimmed()});
+    values.append({u"NoAnsTime"_s, page.noAnsTime.trimmed()});
     // The page is stored as a whole: a text the file cannot hold keeps every value as it was.
     for (const auto& [key, value] : values) {
         if (auto refusal = valueRefusal(key, value, settings.libraryCodePage()))

@@ -71,7 +71,8 @@ struct SystemPageResult
 bool systemValuesDiffer(const SystemSettingsState& shown, const SystemSettingsState& stored);
 
 // What the OK button of the system page does with the page as shown: stores the five list
-// positions and the two timing texts (trimmed, not normalised) in this order. A timing outside
+// positions (a list showing no choice keeps its stored value) and the two timing texts
+// (trimmed, not normalised) in this order. A timing outside
 // 0 to 31, or one the settings file cannot hold, stores nothing of the page.
 SystemPageResult storeSystemPage(const Settings& settings, const SystemSettingsState& page);
 

@@ -254,6 +254,8 @@ void NodePane::mirrorList(Trio trio, int member)
         list->clear();
         list->addItems(state.captions);
     }
+    list->setPlaceholderText(state.placeholder);
+    list->setToolTip(state.placeholder);
     list->setCurrentIndex(state.current);
     list->setVisible(state.visible);
 }

@@ -29,7 +29,11 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "4181=First digit\r\n"
                                 "4190=Tip of node 1\r\n"
                                 "4201=Code A\r\n"
-                                "4202=Code B\r\n";
+                                "4202=Code B\r\n"
+                                "6040=Nothing chosen\r\n"
+                                "6041=%1: not in this list (largest %2)\r\n"
+                                "6042=Stored value %1: not in this list\r\n"
+                                "6043=Stored operation %1: not offered\r\n";
 
 // Roots: 1 (class 0, no-dial offered), P (class 0, no code list), K (class 3), S (class 2),
 // T (class 3, one-option second list), Z (class 4, no no-dial offer).
@@ -111,6 +115,10 @@ public:
         return m_operations.list(trio, member).captions;
     }
     int current(Trio trio, int member) const { return m_operations.list(trio, member).current; }
+    QString placeholder(Trio trio, int member) const
+    {
+        return m_operations.list(trio, member).placeholder;
+    }
     bool visible(Trio trio, int member) const { return m_operations.list(trio, member).visible; }
 
 private:
@@ -152,10 +160,22 @@ private slots:
                  (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s}));
     }
 
-    void aNodeWithoutStoredChoicesStoresTheDefaults()
+    void aNodeWithoutStoredChoicesShowsNoneUntilPicked()
     {
         Fixture fixture;
+        const auto before = fixture.stamp();
         fixture.operations().selectNode(u"12"_s, 0, false);
+        QCOMPARE(fixture.current(Trio::Key, 0), -1);
+        QCOMPARE(fixture.placeholder(Trio::Key, 0), u"Nothing chosen"_s);
+        QVERIFY(!fixture.visible(Trio::Key, 1));
+        QVERIFY(!fixture.visible(Trio::Key, 2));
+        QCOMPARE(fixture.stamp(), before);
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, u"12"_s),
+                 (QStringList{QString(), QString(), QString()}));
+
+        // The pick brings the defaults of the lists below it along, in the same step.
+        fixture.operations().select(Trio::Key, 0, 0);
+        QCOMPARE(fixture.placeholder(Trio::Key, 0), QString());
         // Transfer, then "Transfer" and Ext 1..3, then the third list of E1%.
         QCOMPARE(fixture.captions(Trio::Key, 1),
                  (QStringList{u"Transfer"_s, u"Ext1"_s, u"Ext2"_s, u"Ext3"_s}));
@@ -172,6 +192,7 @@ private slots:
     {
         Fixture fixture;
         fixture.operations().selectNode(u"12"_s, 0, false);
+        fixture.operations().select(Trio::Key, 0, 0);
         fixture.operations().select(Trio::Key, 1, 3);
         QCOMPARE(fixture.stored(u"FileName"_s, u"12_c1"_s), u"3"_s);
         // Its own third list, starting again at the first option.
@@ -185,6 +206,7 @@ private slots:
     {
         Fixture fixture;
         fixture.operations().selectNode(u"12"_s, 0, false);
+        fixture.operations().select(Trio::Key, 0, 0);
         QVERIFY(fixture.visible(Trio::Key, 2));
         // E11 is "%" although E1% holds a list.
         fixture.operations().select(Trio::Key, 1, 1);
@@ -242,41 +264,80 @@ private slots:
                  (QStringList{u"X"_s, QString(), QString()}));
     }
 
-    void reselectingACompleteNodeWritesNothing_data()
+    void visitingANodeWritesNothing_data()
     {
         QTest::addColumn<QString>("nodeKey");
         QTest::addColumn<int>("rootClass");
         QTest::addColumn<bool>("noDialOn");
+        QTest::addColumn<bool>("complete");
 
-        QTest::newRow("class 0 with three lists") << u"12"_s << 0 << false;
-        QTest::newRow("class 0 with no-dial handling") << u"12"_s << 0 << true;
-        QTest::newRow("class 3 by positions") << u"K"_s << 3 << false;
-        QTest::newRow("class 2 child by positions") << u"S1"_s << 2 << false;
-        QTest::newRow("class 4 without no-dial offer") << u"Z"_s << 4 << false;
+        QTest::newRow("class 0 with three lists") << u"12"_s << 0 << false << true;
+        QTest::newRow("class 0, nothing stored") << u"12"_s << 0 << false << false;
+        QTest::newRow("class 0 with no-dial handling, nothing else stored")
+            << u"12"_s << 0 << true << false;
+        QTest::newRow("class 0 with no-dial handling") << u"12"_s << 0 << true << true;
+        QTest::newRow("class 3 by positions") << u"K"_s << 3 << false << true;
+        QTest::newRow("class 3, nothing stored") << u"K"_s << 3 << false << false;
+        QTest::newRow("class 2 child by positions") << u"S1"_s << 2 << false << true;
+        QTest::newRow("class 4 without no-dial offer") << u"Z"_s << 4 << false << false;
     }
 
-    void reselectingACompleteNodeWritesNothing()
+    // Looking at a node, again and again and after another one, never writes.
+    void visitingANodeWritesNothing()
     {
         QFETCH(QString, nodeKey);
         QFETCH(int, rootClass);
         QFETCH(bool, noDialOn);
+        QFETCH(bool, complete);
 
         Fixture fixture;
         if (noDialOn) {
             fixture.store(u"FileName"_s, nodeKey + u"_c0"_s, u"N"_s);
             fixture.store(u"FileName"_s, nodeKey + u"_NoDial"_s, u"1"_s);
         }
-        // The first visit stores whatever defaults were missing.
-        fixture.operations().selectNode(nodeKey, rootClass, nodeKey.size() == 1);
+        if (complete) {
+            // A pick stores the choices with their defaults, as the user makes them.
+            fixture.operations().selectNode(nodeKey, rootClass, nodeKey.size() == 1);
+            if (fixture.current(Trio::Key, 0) < 0)
+                fixture.operations().select(Trio::Key, 0, 0);
+            else
+                fixture.operations().select(Trio::Key, 1, 1);
+            QVERIFY(!fixture.storedChoices(u"FileName"_s, nodeKey).at(1).isEmpty());
+            if (noDialOn)
+                fixture.operations().select(Trio::NoDial, 0, 1);
+            fixture.operations().selectNode(u"1"_s, 0, true);
+        }
         const QStringList keyChoices = fixture.storedChoices(u"FileName"_s, nodeKey);
         const QStringList noDialChoices = fixture.storedChoices(u"NoDial"_s, nodeKey);
-        fixture.operations().selectNode(u"1"_s, 0, true);
         const auto before = fixture.stamp();
+        for (int visit = 0; visit < 2; ++visit) {
+            fixture.operations().selectNode(nodeKey, rootClass, nodeKey.size() == 1);
+            fixture.operations().selectNode(u"1"_s, 0, true);
+        }
         fixture.operations().selectNode(nodeKey, rootClass, nodeKey.size() == 1);
         QCOMPARE(fixture.stamp(), before);
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, nodeKey), keyChoices);
         QCOMPARE(choices(fixture.operations().cache(Trio::Key)), keyChoices);
         if (noDialOn)
             QCOMPARE(choices(fixture.operations().cache(Trio::NoDial)), noDialChoices);
+        if (complete)
+            QVERIFY(fixture.current(Trio::Key, 0) >= 0);
+    }
+
+    // A switch stored as on beside a choice that does not allow it stays as it is when looked
+    // at; the user sees it ticked and can switch it off.
+    void aStoredSwitchBesideAChoiceThatDoesNotAllowItIsShownAsItIs()
+    {
+        Fixture fixture;
+        fixture.store(u"FileName"_s, u"12_c0"_s, u"E"_s);
+        fixture.store(u"FileName"_s, u"12_NoDial"_s, u"1"_s);
+        const auto before = fixture.stamp();
+        fixture.operations().selectNode(u"12"_s, 0, false);
+        QCOMPARE(fixture.stamp(), before);
+        QVERIFY(fixture.operations().isNoDialCheckVisible());
+        QVERIFY(fixture.operations().isNoDialTicked());
+        fixture.operations().setNoDialTicked(false);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12_NoDial"_s), u"0"_s);
     }
 
     void aChoiceOtherThanNMHGSwitchesNoDialOff()
@@ -344,7 +405,9 @@ private slots:
         QCOMPARE(fixture.captions(Trio::NoDial, 2).size(), 10);
         QCOMPARE(fixture.storedChoices(u"NoDial"_s, u"12"_s),
                  (QStringList{u"B"_s, u"1"_s, u"0"_s}));
-        QCOMPARE(fixture.stored(u"FileName"_s, u"12_c1"_s), u"0"_s);
+        // Looking at the key-operation lists stored nothing of theirs.
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, u"12"_s),
+                 (QStringList{u"N"_s, QString(), QString()}));
     }
 
     void eachNodeGetsItsOwnNoDialLists()
@@ -423,11 +486,12 @@ private slots:
         QCOMPARE(fixture.current(Trio::Key, 0), 2);
         QCOMPARE(fixture.operations().tag(Trio::Key), u"K_S"_s);
         QVERIFY(!fixture.operations().isNoDialCheckVisible());
-        // The second list starts at its second option under class 3.
-        QCOMPARE(fixture.current(Trio::Key, 1), 1);
+        QCOMPARE(fixture.current(Trio::Key, 1), -1);
         QCOMPARE(fixture.storedChoices(u"FileName"_s, u"K"_s),
-                 (QStringList{u"2"_s, u"1"_s, QString()}));
+                 (QStringList{u"2"_s, QString(), QString()}));
+        // A pick starts the second list at its second option under class 3.
         fixture.operations().select(Trio::Key, 0, 3);
+        QCOMPARE(fixture.current(Trio::Key, 1), 1);
         QCOMPARE(fixture.stored(u"FileName"_s, u"K_c0"_s), u"3"_s);
         QCOMPARE(fixture.stored(u"FileName"_s, u"K_c1"_s), u"1"_s);
     }
@@ -436,6 +500,7 @@ private slots:
     {
         Fixture fixture;
         fixture.operations().selectNode(u"T"_s, 3, true);
+        fixture.operations().select(Trio::Key, 0, 0);
         QCOMPARE(fixture.captions(Trio::Key, 1), QStringList{u"Priority"_s});
         QCOMPARE(fixture.current(Trio::Key, 1), 0);
         QCOMPARE(fixture.storedChoices(u"FileName"_s, u"T"_s),
@@ -463,9 +528,12 @@ private slots:
         QVERIFY(fixture.operations().isBasePageEnabled());
         QCOMPARE(fixture.captions(Trio::Key, 0).size(), 10);
         QCOMPARE(fixture.current(Trio::Key, 0), 7);
+        QCOMPARE(fixture.current(Trio::Key, 1), -1);
+        QCOMPARE(fixture.stamp(), before);
         // Class 2 starts the second list at its first option.
+        fixture.operations().select(Trio::Key, 0, 6);
         QCOMPARE(fixture.storedChoices(u"FileName"_s, u"S1"_s),
-                 (QStringList{u"7"_s, u"0"_s, QString()}));
+                 (QStringList{u"6"_s, u"0"_s, QString()}));
     }
 
     void aStoredFirstChoiceThatMatchesNoOption()
@@ -477,6 +545,7 @@ private slots:
         const auto before = fixture.stamp();
         fixture.operations().selectNode(u"11"_s, 0, false);
         QCOMPARE(fixture.current(Trio::Key, 0), -1);
+        QCOMPARE(fixture.placeholder(Trio::Key, 0), u"Stored operation W: not offered"_s);
         // Nothing of the node before stays on show, and nothing is written.
         QVERIFY(!fixture.visible(Trio::Key, 1));
         QVERIFY(!fixture.visible(Trio::Key, 2));
@@ -487,61 +556,92 @@ private slots:
                  (QStringList{u"E"_s, u"0"_s, u"0"_s}));
     }
 
-    void aStoredPositionOutsideTheListFallsBack_data()
+    void aStoredPositionOutsideTheListIsShownAndKept_data()
     {
         QTest::addColumn<QString>("storedFirst");
         QTest::addColumn<QString>("storedSecond");
-        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("firstShown");
+        QTest::addColumn<int>("secondShown");
+        QTest::addColumn<QString>("placeholder");
 
+        // K_S is "Length" and the series 4116 (1 to 3): a position past the end reads as that
+        // series carried on.
         QTest::newRow("first beyond the list")
-            << u"9"_s << u"1"_s << QStringList{u"0"_s, u"1"_s, QString()};
-        QTest::newRow("second beyond the list")
-            << u"1"_s << u"5"_s << QStringList{u"1"_s, u"1"_s, QString()};
-        QTest::newRow("negative second")
-            << u"1"_s << u"-1"_s << QStringList{u"1"_s, u"1"_s, QString()};
-        // The first list has four options, the second three: a position one past the end is
-        // out of range like any other, the last one is taken.
+            << u"9"_s << u"1"_s << -1 << -1 << u"9: not in this list (largest 3)"_s;
         QTest::newRow("first one past the end")
-            << u"4"_s << u"2"_s << QStringList{u"0"_s, u"1"_s, QString()};
-        QTest::newRow("first at the end")
-            << u"3"_s << u"2"_s << QStringList{u"3"_s, u"2"_s, QString()};
+            << u"4"_s << u"2"_s << -1 << -1 << u"4: not in this list (largest 3)"_s;
+        QTest::newRow("first at the end") << u"3"_s << u"2"_s << 3 << 2 << QString();
+        // K_S1 has three plain options.
+        QTest::newRow("second beyond the list")
+            << u"1"_s << u"5"_s << 1 << -1 << u"Stored value 5: not in this list"_s;
         QTest::newRow("second one past the end")
-            << u"1"_s << u"3"_s << QStringList{u"1"_s, u"1"_s, QString()};
+            << u"1"_s << u"3"_s << 1 << -1 << u"Stored value 3: not in this list"_s;
+        QTest::newRow("negative second")
+            << u"1"_s << u"-1"_s << 1 << -1 << u"Stored value -1: not in this list"_s;
     }
 
-    void aStoredPositionOutsideTheListFallsBack()
+    void aStoredPositionOutsideTheListIsShownAndKept()
     {
         QFETCH(QString, storedFirst);
         QFETCH(QString, storedSecond);
-        QFETCH(QStringList, expected);
+        QFETCH(int, firstShown);
+        QFETCH(int, secondShown);
+        QFETCH(QString, placeholder);
 
         Fixture fixture;
         fixture.store(u"FileName"_s, u"K_c0"_s, storedFirst);
         fixture.store(u"FileName"_s, u"K_c1"_s, storedSecond);
+        const auto before = fixture.stamp();
         fixture.operations().selectNode(u"K"_s, 3, true);
-        QCOMPARE(fixture.storedChoices(u"FileName"_s, u"K"_s), expected);
+        QCOMPARE(fixture.stamp(), before);
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, u"K"_s),
+                 (QStringList{storedFirst, storedSecond, QString()}));
+        QCOMPARE(fixture.current(Trio::Key, 0), firstShown);
+        QCOMPARE(fixture.visible(Trio::Key, 1), firstShown >= 0);
+        if (firstShown >= 0)
+            QCOMPARE(fixture.current(Trio::Key, 1), secondShown);
+        QCOMPARE(fixture.placeholder(Trio::Key, firstShown < 0 ? 0 : 1), placeholder);
     }
 
-    void aStoredThirdPositionOnePastTheEndFallsBack_data()
+    // The extension a caller would reach, above the largest the system page allows: shown with
+    // its number and kept, until the user picks another.
+    void anExtensionAboveTheLargestIsShownAsItIs()
+    {
+        Fixture fixture;
+        fixture.store(u"FileName"_s, u"12_c0"_s, u"E"_s);
+        fixture.store(u"FileName"_s, u"12_c1"_s, u"7"_s);
+        fixture.store(u"FileName"_s, u"12_c2"_s, u"1"_s);
+        const auto before = fixture.stamp();
+        fixture.operations().selectNode(u"12"_s, 0, false);
+        QCOMPARE(fixture.stamp(), before);
+        QCOMPARE(fixture.current(Trio::Key, 1), -1);
+        QCOMPARE(fixture.placeholder(Trio::Key, 1), u"Ext7: not in this list (largest 3)"_s);
+        QVERIFY(!fixture.visible(Trio::Key, 2));
+        fixture.operations().select(Trio::Key, 1, 2);
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, u"12"_s),
+                 (QStringList{u"E"_s, u"2"_s, u"0"_s}));
+    }
+
+    void aStoredThirdPositionPastTheEndIsKept_data()
     {
         QTest::addColumn<QString>("storedThird");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("shown");
         // E13 offers two options.
-        QTest::newRow("at the end") << u"1"_s << u"1"_s;
-        QTest::newRow("one past the end") << u"2"_s << u"0"_s;
+        QTest::newRow("at the end") << u"1"_s << 1;
+        QTest::newRow("one past the end") << u"2"_s << -1;
     }
 
-    void aStoredThirdPositionOnePastTheEndFallsBack()
+    void aStoredThirdPositionPastTheEndIsKept()
     {
         QFETCH(QString, storedThird);
-        QFETCH(QString, expected);
+        QFETCH(int, shown);
         Fixture fixture;
         fixture.store(u"FileName"_s, u"12_c0"_s, u"E"_s);
         fixture.store(u"FileName"_s, u"12_c1"_s, u"3"_s);
         fixture.store(u"FileName"_s, u"12_c2"_s, storedThird);
         fixture.operations().selectNode(u"12"_s, 0, false);
-        QCOMPARE(fixture.current(Trio::Key, 2), expected.toInt());
-        QCOMPARE(fixture.stored(u"FileName"_s, u"12_c2"_s), expected);
+        QCOMPARE(fixture.current(Trio::Key, 2), shown);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12_c2"_s), storedThird);
     }
 
     // The third choice belongs to the second one: a new second choice starts its third list at
@@ -584,8 +684,7 @@ private slots:
                         "C1=%%%4114,%%%4138\r\nC1%=%%%4117,%%%4137\r\n"
                         "[FileName]\r\n12_c0=N\r\n12_NoDial=1\r\n");
         fixture.operations().selectNode(u"12"_s, 0, false);
-        if (trio == Trio::Key)
-            fixture.operations().select(Trio::Key, 0, 1);
+        fixture.operations().select(trio, 0, trio == Trio::Key ? 1 : 0);
         QCOMPARE(fixture.operations().tag(trio), u"C"_s);
         QCOMPARE(fixture.captions(trio, 1).size(), secondCount);
         QCOMPARE(fixture.captions(trio, 2).size(), thirdCount);
@@ -606,11 +705,14 @@ private slots:
     void selectingTheSamePositionRunsNothing()
     {
         Fixture fixture;
+        fixture.store(u"FileName"_s, u"12_c0"_s, u"E"_s);
+        fixture.store(u"FileName"_s, u"12_c1"_s, u"7"_s);
         fixture.operations().selectNode(u"12"_s, 0, false);
+        fixture.operations().select(Trio::Key, 1, 3);
         QSignalSpy changes(&fixture.operations(), &KeyOperations::listChanged);
         const auto before = fixture.stamp();
         fixture.operations().select(Trio::Key, 0, 0);
-        fixture.operations().select(Trio::Key, 1, 7);
+        fixture.operations().select(Trio::Key, 1, 3);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(fixture.stamp(), before);
     }

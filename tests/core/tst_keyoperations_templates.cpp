@@ -95,11 +95,28 @@ private:
     KeyOperations m_operations;
 };
 
-// What the window would show must agree with what is stored for the node.
-void verifyShownMatchesStored(TemplateLibrary& library, const Node& node)
+// What the window would show must agree with what is stored for the node. Right after loading,
+// a list may show no choice (nothing stored, or a choice it does not hold), saying so; after a
+// pick every shown list has one.
+enum class Moment
+{
+    AfterLoading,
+    AfterPick
+};
+
+void verifyShownMatchesStored(TemplateLibrary& library, const Node& node, Moment moment)
 {
     KeyOperations& operations = library.operations();
+    // A list without a choice says why.
+    const auto unchosen = [&](const ivr::OperationListState& list) {
+        return moment == Moment::AfterLoading && list.current < 0;
+    };
     const auto& first = operations.list(Trio::Key, 0);
+    if (unchosen(first)) {
+        QVERIFY2(!first.placeholder.isEmpty(), qPrintable(node.key));
+        QVERIFY(!operations.list(Trio::Key, 1).visible);
+        return;
+    }
     QVERIFY2(first.current >= 0 && first.current < first.captions.size(), qPrintable(node.key));
     const bool byPosition = node.rootClass == 2 || node.rootClass == 3;
     QCOMPARE(library.storedChoice(node, 0), byPosition
@@ -108,8 +125,13 @@ void verifyShownMatchesStored(TemplateLibrary& library, const Node& node)
     for (int member = 1; member < 3; ++member) {
         const auto& list = operations.list(Trio::Key, member);
         if (!list.visible) {
-            QCOMPARE(library.storedChoice(node, member), QString());
+            if (moment == Moment::AfterPick)
+                QCOMPARE(library.storedChoice(node, member), QString());
             continue;
+        }
+        if (unchosen(list)) {
+            QVERIFY2(!list.placeholder.isEmpty(), qPrintable(node.key));
+            break;
         }
         QVERIFY2(list.current >= 0 && list.current < list.captions.size(),
                  qPrintable(node.key + u" list "_s + QString::number(member)));
@@ -169,14 +191,19 @@ private slots:
                 continue;
             if (!operations.isOperFrameVisible())
                 continue;
-            verifyShownMatchesStored(library, node);
+            verifyShownMatchesStored(library, node, Moment::AfterLoading);
+            // Picking what is shown already changes nothing, so what it shows stays as loaded.
+            const auto pick = [&](int member, int position) {
+                const bool changes = operations.list(Trio::Key, member).current != position;
+                operations.select(Trio::Key, member, position);
+                verifyShownMatchesStored(library, node,
+                                         changes ? Moment::AfterPick : Moment::AfterLoading);
+            };
             for (int first = 0; first < operations.list(Trio::Key, 0).captions.size(); ++first) {
-                operations.select(Trio::Key, 0, first);
-                verifyShownMatchesStored(library, node);
+                pick(0, first);
                 const auto& second = operations.list(Trio::Key, 1);
                 for (const int position : positionsToWalk(second)) {
-                    operations.select(Trio::Key, 1, position);
-                    verifyShownMatchesStored(library, node);
+                    pick(1, position);
                     ++walked;
                 }
             }

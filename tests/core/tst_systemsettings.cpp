@@ -155,10 +155,12 @@ void TestSystemSettings::storedIndexOutsideListLeavesNoSelection()
     // The other lists still load.
     QCOMPARE(state.waitDialTime, 5);
 
-    // Storing in that state writes -1 for the list without a selection.
+    // Storing in that state keeps the value the list could not show.
+    const QString stored = fixture.sys(u"operErrCnt"_s);
     ivr::SystemSettingsState page = state;
     QVERIFY(ivr::storeSystemPage(fixture.settings(), page).stored());
-    QCOMPARE(fixture.sys(u"operErrCnt"_s), u"-1"_s);
+    QCOMPARE(fixture.sys(u"operErrCnt"_s), stored);
+    QCOMPARE(fixture.sys(u"WaitDialTime"_s), u"5"_s);
 }
 
 void TestSystemSettings::timingsShownAsNumbers_data()
@@ -230,6 +232,7 @@ void TestSystemSettings::timingAccepted()
     QCOMPARE(ivr::timingAccepted(text), accepted);
 }
 
+// A list that shows no choice (CuiGua here) keeps what is stored.
 void TestSystemSettings::storesPageInOrder()
 {
     LibraryFixture fixture("[SYS]\r\nextMaxNum=99\r\n");
@@ -237,7 +240,7 @@ void TestSystemSettings::storesPageInOrder()
         ivr::storeSystemPage(fixture.settings(), pageWithTimings(u" 8 "_s, u"12abc"_s)).stored());
 
     QCOMPARE(fixture.settingsBytes(), QByteArray("[SYS]\r\nextMaxNum=99\r\noperErrCnt=2\r\n"
-                                                 "RingDealMode=1\r\nFollowMe=3\r\nCuiGua=-1\r\n"
+                                                 "RingDealMode=1\r\nFollowMe=3\r\n"
                                                  "WaitDialTime=8\r\nHoldTime=8\r\n"
                                                  "NoAnsTime=12abc\r\n"
                                                  "[Library]\r\nCodePage=1252\r\n"));

@@ -39,6 +39,7 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "4101=Transfer\r\n4108=Ext\r\n4109=Announce\r\n4121=At once\r\n"
                                 "4122=After goodbye\r\n4201=Code A\r\n4202=Code B\r\n"
                                 "4190=Tip of node 12\r\n"
+                                "6040=Nothing chosen\r\n"
                                 "[public]\r\n"
                                 "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
                                 "3004=Copy %1 as:\r\n3005=Copy prompt\r\n"
@@ -188,6 +189,12 @@ private slots:
     {
         PaneFixture fixture;
         fixture.selectNode(u"11"_s);
+        // Nothing is stored by looking: the list says so until the user picks.
+        QCOMPARE(fixture.stored(u"FileName"_s, u"11_c0"_s), u"<missing>"_s);
+        QCOMPARE(fixture.list(u"cbOper_0"_s)->currentIndex(), -1);
+        QCOMPARE(fixture.list(u"cbOper_0"_s)->placeholderText(), u"Nothing chosen"_s);
+        QVERIFY(fixture.list(u"cbOper_1"_s)->isHidden());
+        fixture.list(u"cbOper_0"_s)->setCurrentIndex(0);
         QCOMPARE(fixture.stored(u"FileName"_s, u"11_c0"_s), u"E"_s);
         QCOMPARE(items(fixture.list(u"cbOper_1"_s)),
                  (QStringList{u"Transfer"_s, u"Ext1"_s, u"Ext2"_s, u"Ext3"_s}));
