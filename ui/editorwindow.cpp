@@ -1,6 +1,7 @@
 #include "ui/editorwindow.h"
 
 #include "settings/language.h"
+#include "ui/dialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -50,6 +51,32 @@ void EditorWindow::showMainWindowCaption(const Installation& installation, QWidg
                                    .arg(IVR_VERSION_MINOR)
                                    .arg(IVR_VERSION_PATCH) +
                                lastPart + u"[*]"_s);
+}
+
+bool EditorWindow::settleUnsavedChanges(const Installation& installation)
+{
+    if (!hasUnsavedChanges())
+        return true;
+    enum Button
+    {
+        Save,
+        Discard,
+        Cancel
+    };
+    const auto text = [&installation](QStringView key) {
+        return LoadText(installation, u"frmMdiMain", key);
+    };
+    QWidget* parent = window();
+    const int answer = Dialogs::current().choose(
+        parent, text(u"1150").arg(installation.currentLibrary),
+        parent->windowTitle().remove(u"[*]"_s), {text(u"1151"), text(u"1152"), text(u"1153")},
+        Save, Cancel);
+    if (answer == Save)
+        return saveChanges();
+    if (answer != Discard)
+        return false;
+    discardChanges();
+    return true;
 }
 
 void EditorWindow::updateUnsavedChanges()

@@ -29,6 +29,13 @@ public:
     // Stores them as that button would; false when a value was refused (its message shown), so
     // that whatever was about to close the editor does not go on.
     virtual bool saveChanges() = 0;
+    // Lets them go: the window shows what the library stores.
+    virtual void discardChanges() = 0;
+
+    // The one question before anything replaces what the editor shows, or makes the set from the
+    // stored library: with unsaved changes, Save stores them, Discard lets them go, Cancel (or a
+    // refused save) answers false and the flow stops. Afterwards the editor shows what is stored.
+    bool settleUnsavedChanges(const Installation& installation);
 
     // The edits of this library since the editor opened; it ends with the window.
     QUndoStack* undoStack() const { return m_undoStack; }

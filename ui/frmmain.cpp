@@ -135,6 +135,8 @@ FrmMain::FrmMain(Installation& installation, QWidget* mainWindow, QWidget* paren
     ignoringErrors([this] {
         const SystemSettingsState state = LoadSystemSettings(m_settings);
         showSystemSettings(state);
+        m_extMaxNum = state.extMaxNum;
+        m_groupMaxNum = state.groupMaxNum;
         m_nodePane->setExtensionLimits(state.extMaxNum, state.groupMaxNum);
     });
     m_storedPage = shownSystemSettings();
@@ -259,25 +261,19 @@ QWidget* FrmMain::buildRightColumn()
     cmdPreview->setObjectName(u"cmdPreview"_s);
     cmdPreview->setMinimumSize(px(1600), px(500));
     buttons->addWidget(cmdPreview);
-    connect(cmdPreview, &QPushButton::clicked, this, [this] {
-        const MenuMakeInputs inputs{m_tree.collectionOrder(), shownSystemSettings()};
-        if (previewMenuMake(this, m_settings, m_tree, inputs))
-            reportMake(runMenuMake(this, m_settings, inputs, caption()));
-    });
+    connect(cmdPreview, &QPushButton::clicked, this, &FrmMain::previewAndMake);
     m_cmdBulkCreate = new QPushButton(u"1012Make"_s, column);
     m_cmdBulkCreate->setObjectName(u"cmdBulkCreate"_s);
     m_cmdBulkCreate->setMinimumSize(px(1600), px(500));
     buttons->addWidget(m_cmdBulkCreate);
-    connect(m_cmdBulkCreate, &QPushButton::clicked, this, [this] {
-        reportMake(runMenuMake(this, m_settings, {m_tree.collectionOrder(), shownSystemSettings()},
-                               caption()));
-    });
+    connect(m_cmdBulkCreate, &QPushButton::clicked, this, &FrmMain::make);
     auto* cmdHistory = new QPushButton(u"1022History..."_s, column);
     cmdHistory->setObjectName(u"cmdHistory"_s);
     cmdHistory->setMinimumSize(px(1600), px(500));
     buttons->addWidget(cmdHistory);
     connect(cmdHistory, &QPushButton::clicked, this, [this] {
-        if (showLibraryHistory(this, m_installation))
+        if (showLibraryHistory(this, m_installation,
+                               [this] { return settleUnsavedChanges(m_installation); }))
             emit libraryReplaced();
     });
     m_cmdExit = new QPushButton(u"1013Exit"_s, column);
@@ -319,8 +315,9 @@ void FrmMain::buildFoldersPage(QWidget* page)
         picker->setObjectName(u"cmdFilePathSel_%1"_s.arg(which));
         picker->setFixedWidth(px(500));
         connect(picker, &QPushButton::clicked, this, [this, which] { pickFolder(which); });
-        connect(boxes[which], &QLineEdit::returnPressed, this,
-                [this, which] { storeFolder(which); });
+        // Enter or leaving the box stores what was typed; until then it is an unsaved change.
+        connect(boxes[which], &QLineEdit::editingFinished, this,
+                [this, which] { storeTypedFolder(which); });
         m_cmdFilePathSel << picker;
     }
     // Each box, then its picker.
@@ -457,6 +454,9 @@ SystemSettingsState FrmMain::shownSystemSettings() const
     shown.waitDialTime = m_cbWaitDialTime->currentIndex();
     shown.holdTime = m_txtHoldTime->text();
     shown.noAnsTime = m_txtNoAnsTime->text();
+    // The page does not show them, but Make and its warnings read them with the page.
+    shown.extMaxNum = m_extMaxNum;
+    shown.groupMaxNum = m_groupMaxNum;
     for (int n = 0; n < m_cbRingDealMode->count(); ++n)
         shown.ringDealModeOptions << m_cbRingDealMode->itemText(n);
     for (int n = 0; n < m_cbFollowMe->count(); ++n)
@@ -583,39 +583,49 @@ void FrmMain::addMenuNode()
         Dialogs::current().message(this, error.description(), caption(), Dialogs::Icon::Critical);
         return;
     }
-    const std::optional<QString> answer =
-        Dialogs::current().inputText(this, text(u"2013"), text(u"2014"), QString());
-    if (!answer)
-        return;
-    QString childKey;
-    MenuTree::AddResult result = MenuTree::AddResult::Cancelled;
-    const SettingsEdit edit = SettingsEdit::record(
-        m_settings, [&] { result = m_tree.Add(m_settings, parentKey, *answer, &childKey); });
-    switch (result) {
-    case MenuTree::AddResult::Added: {
-        {
-            const QSignalBlocker blocker(m_tvwMainMenu);
-            addTreeItem(childKey);
+    // A key that cannot be added asks again, with what was typed, until one is added or the
+    // user cancels.
+    QString typed;
+    for (;;) {
+        const std::optional<QString> answer =
+            Dialogs::current().inputText(this, text(u"2013"), text(u"2014"), typed);
+        if (!answer)
+            return;
+        typed = *answer;
+        QString childKey;
+        MenuTree::AddResult result = MenuTree::AddResult::Cancelled;
+        const SettingsEdit edit = SettingsEdit::record(
+            m_settings, [&] { result = m_tree.Add(m_settings, parentKey, *answer, &childKey); });
+        switch (result) {
+        case MenuTree::AddResult::Added: {
+            {
+                const QSignalBlocker blocker(m_tvwMainMenu);
+                addTreeItem(childKey);
+            }
+            pushStoredEdit(StoredEditKind::AddMenu, m_tree.node(childKey)->caption, edit,
+                           [this, parentKey] { reloadTree({parentKey}); });
+            // The new menu is the one the user wants to fill in next.
+            showNode(childKey);
+            return;
         }
-        pushStoredEdit(StoredEditKind::AddMenu, m_tree.node(childKey)->caption, edit,
-                       [this, parentKey] { reloadTree({parentKey}); });
-        return;
-    }
-    case MenuTree::AddResult::Cancelled:
-        return;
-    case MenuTree::AddResult::Refused:
-        Dialogs::current().message(this, text(u"2011"), text(u"2012"), Dialogs::Icon::Critical);
-        return;
-    case MenuTree::AddResult::ListFull:
-        Dialogs::current().message(this, text(u"2017"), text(u"2012"), Dialogs::Icon::Critical);
-        return;
-    case MenuTree::AddResult::NotWritten: {
-        ValueRefusal refusal;
-        refusal.value = answer->trimmed();
-        Dialogs::current().message(this, refusalText(m_installation, refusal), text(u"2012"),
-                                   Dialogs::Icon::Critical);
-        return;
-    }
+        case MenuTree::AddResult::Cancelled:
+            return;
+        case MenuTree::AddResult::Refused:
+            Dialogs::current().message(this, text(u"2011"), text(u"2012"),
+                                       Dialogs::Icon::Critical);
+            continue;
+        case MenuTree::AddResult::ListFull:
+            Dialogs::current().message(this, text(u"2017"), text(u"2012"),
+                                       Dialogs::Icon::Critical);
+            return;
+        case MenuTree::AddResult::NotWritten: {
+            ValueRefusal refusal;
+            refusal.value = answer->trimmed();
+            Dialogs::current().message(this, refusalText(m_installation, refusal), text(u"2012"),
+                                       Dialogs::Icon::Critical);
+            continue;
+        }
+        }
     }
 }
 
@@ -723,6 +733,42 @@ void FrmMain::storeFolder(int which)
     }
     (which == 0 ? m_storedPage.sourceFolder : m_storedPage.outputFolder) = box->text();
     updateUnsavedChanges();
+}
+
+void FrmMain::storeTypedFolder(int which)
+{
+    const QString typed = (which == 0 ? m_txtSrcPath : m_txtDesPath)->text();
+    if (typed != (which == 0 ? m_storedPage.sourceFolder : m_storedPage.outputFolder))
+        storeFolder(which);
+}
+
+void FrmMain::discardChanges()
+{
+    SystemSettingsState stored = LoadSystemSettings(m_settings);
+    const int page = m_tbsSetting->currentIndex();
+    showSystemSettings(stored);
+    m_tbsSetting->setCurrentIndex(page);
+    m_storedPage = stored;
+    if (!m_picOptherPara->isHidden())
+        showOtherParameters();
+    updateUnsavedChanges();
+}
+
+void FrmMain::previewAndMake()
+{
+    if (!settleUnsavedChanges(m_installation))
+        return;
+    const MenuMakeInputs inputs{m_tree.collectionOrder(), shownSystemSettings()};
+    if (previewMenuMake(this, m_settings, m_tree, inputs))
+        reportMake(runMenuMake(this, m_settings, inputs, caption()));
+}
+
+void FrmMain::make()
+{
+    if (!settleUnsavedChanges(m_installation))
+        return;
+    reportMake(runMenuMake(this, m_settings, {m_tree.collectionOrder(), shownSystemSettings()},
+                           caption()));
 }
 
 void FrmMain::storeSystemSettings()

@@ -32,8 +32,9 @@ class NodePane;
 // picOptherPara) on the left; on the right the node pane, the settings tab strip tbsSetting with
 // the folders page and the system page, and the Make and Exit buttons. The rules live in
 // MenuTree, systemsettings and otherparameters; this window mirrors them and stores at the
-// moments the user acts: tree edits at once, the system page on OK, a folder on its picker or
-// Enter, the other-parameters page on its OK.
+// moments the user acts: tree edits at once, the system page on OK, a folder on its picker,
+// Enter or leaving its box, the other-parameters page on its OK. Make and the preview work on
+// what is stored: they settle unsaved changes first.
 class FrmMain : public EditorWindow
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
     void QueryUnload() override;
     bool hasUnsavedChanges() const override;
     bool saveChanges() override;
+    void discardChanges() override;
 
     const MenuTree& menuTree() const { return m_tree; }
     int modelIndex() const { return m_modelIndex; }
@@ -91,6 +93,9 @@ private:
 
     void pickFolder(int which);
     void storeFolder(int which);
+    void storeTypedFolder(int which);
+    void previewAndMake();
+    void make();
     void storeSystemSettings();
     // One message naming every value the settings file did not take; the old ones are kept.
     void showRefusals(const QList<ValueRefusal>& refusals);
@@ -119,6 +124,9 @@ private:
     // The folders and system values as last loaded or stored; the pages hold unsaved changes
     // while they show something else.
     SystemSettingsState m_storedPage;
+    // The library's largest extension and group numbers, as read when it opened.
+    qint16 m_extMaxNum = 256;
+    qint16 m_groupMaxNum = 32;
     bool m_treeFocusedOnce = false;
     bool m_treePressed = false; // between a left press in the tree and its release
     QString m_contextKey;

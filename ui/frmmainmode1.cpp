@@ -124,15 +124,16 @@ void FrmMainMode1::buildControls()
     cmdPreview->setObjectName(u"cmdPreview"_s);
     cmdPreview->setGeometry(twipRect(8500, 2160, 1400, 400));
     connect(cmdPreview, &QPushButton::clicked, this, [this] {
-        if (previewSegmentMake(this, m_settings, m_config))
-            make();
+        if (settleUnsavedChanges(m_installation) && previewSegmentMake(this, m_settings, m_config))
+            makeStored();
     });
 
     auto* cmdHistory = new QPushButton(u"1035"_s, this);
     cmdHistory->setObjectName(u"cmdHistory"_s);
     cmdHistory->setGeometry(twipRect(8500, 1320, 1400, 400));
     connect(cmdHistory, &QPushButton::clicked, this, [this] {
-        if (showLibraryHistory(this, m_installation))
+        if (showLibraryHistory(this, m_installation,
+                               [this] { return settleUnsavedChanges(m_installation); }))
             emit libraryReplaced();
     });
     setTabOrder(cmdHistory, cmdPreview); // as they stand, top to bottom
@@ -495,7 +496,21 @@ bool FrmMainMode1::saveChanges()
     return false;
 }
 
+void FrmMainMode1::discardChanges()
+{
+    recordOnScreen(text(u"1117"), -1, [this] { m_config.load(); });
+    mirrorConfig();
+    updateUnsavedChanges();
+}
+
+// Make writes the set from the library as stored, never from edits on screen alone.
 void FrmMainMode1::make()
+{
+    if (settleUnsavedChanges(m_installation))
+        makeStored();
+}
+
+void FrmMainMode1::makeStored()
 {
     const auto summary = [this](qint32 bytes) { return segmentMakeSummary(m_installation, bytes); };
     reportMake(runMake(this, m_installation, SegmentPlan(m_installation, m_config),

@@ -39,6 +39,7 @@ public:
     void QueryUnload() override;
     bool hasUnsavedChanges() const override { return m_config.hasUnsavedChanges(); }
     bool saveChanges() override;
+    void discardChanges() override;
 
     const SegmentConfig& config() const { return m_config; }
     bool isPlaying() const { return m_playing; }
@@ -70,6 +71,7 @@ private:
     QString text(QStringView key) const;
     void save();
     void make();
+    void makeStored();
     QString caption() const;
 
     Installation& m_installation;

@@ -13,13 +13,15 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
-HistoryDialog::HistoryDialog(const Installation& installation, QWidget* parent)
-    : QDialog(parent), m_installation(installation)
+HistoryDialog::HistoryDialog(const Installation& installation, std::function<bool()> mayReplace,
+                             QWidget* parent)
+    : QDialog(parent), m_installation(installation), m_mayReplace(std::move(mayReplace))
 {
     setObjectName(u"frmHistory"_s);
     setWindowTitle(u"1000"_s);
@@ -72,7 +74,7 @@ void HistoryDialog::fill()
         const HistoryLine& line = lines.at(i);
         auto* item = new QTreeWidgetItem(
             m_lvwHistory, {QString::number(line.entry.number),
-                           QLocale().toString(line.entry.time.toLocalTime(), QLocale::ShortFormat),
+                           shortDateTimeText(m_installation.languageIndex, line.entry.time.toLocalTime()),
                            line.reason, line.changes.join(u'\n')});
         item->setData(0, Qt::UserRole, line.entry.number);
     }
@@ -90,6 +92,8 @@ void HistoryDialog::restoreSelected()
     if (!item)
         return;
     const int number = item->data(0, Qt::UserRole).toInt();
+    if (m_mayReplace && !m_mayReplace())
+        return;
     try {
         LibraryHistory(m_installation.librarySettingsPath())
             .restore(number, libraryCodePage(m_installation, m_installation.currentLibrary));
@@ -104,9 +108,10 @@ void HistoryDialog::restoreSelected()
     accept();
 }
 
-bool showLibraryHistory(QWidget* parent, const Installation& installation)
+bool showLibraryHistory(QWidget* parent, const Installation& installation,
+                        std::function<bool()> mayReplace)
 {
-    HistoryDialog dialog(installation, parent);
+    HistoryDialog dialog(installation, std::move(mayReplace), parent);
     return Dialogs::current().exec(&dialog) == QDialog::Accepted;
 }
 

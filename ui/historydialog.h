@@ -3,6 +3,7 @@
 #include "settings/installation.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,9 @@ class HistoryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit HistoryDialog(const Installation& installation, QWidget* parent = nullptr);
+    // mayReplace is asked right before a copy is restored; false stops the restore.
+    HistoryDialog(const Installation& installation, std::function<bool()> mayReplace,
+                  QWidget* parent = nullptr);
 
 private:
     void fill();
@@ -28,6 +31,7 @@ private:
     QString text(const char16_t* key) const;
 
     const Installation& m_installation;
+    std::function<bool()> m_mayReplace;
     QTreeWidget* m_lvwHistory = nullptr;
     QLabel* m_lbEmpty = nullptr;
     QPushButton* m_cmdRestore = nullptr;
@@ -35,7 +39,9 @@ private:
 };
 
 // Shows the history of the current library through the dialog seam; true when a copy was
-// restored and the editor must load the library afresh.
-bool showLibraryHistory(QWidget* parent, const Installation& installation);
+// restored and the editor must load the library afresh. mayReplace settles what the editor has
+// not stored before a restore replaces it.
+bool showLibraryHistory(QWidget* parent, const Installation& installation,
+                        std::function<bool()> mayReplace);
 
 } // namespace ivr

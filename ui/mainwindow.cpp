@@ -7,6 +7,7 @@
 #include "settings/language.h"
 #include "ui/dialogs.h"
 #include "ui/editorwindow.h"
+#include "ui/lastfolders.h"
 #include "ui/libraryarchiveflows.h"
 #include "ui/localizeform.h"
 #include "ui/mnemonics.h"
@@ -219,24 +220,10 @@ void MainWindow::onLibraryPicked(int index)
     switchTo(m_cbRecorderName->itemText(index));
 }
 
-// Before anything closes the editor: Save stores its unsaved changes, Discard lets them go,
-// Cancel (or a refused save) keeps the editor as it is and stops the flow.
+// Before anything closes or replaces the editor.
 bool MainWindow::mayLeaveEditor()
 {
-    if (!m_editor || !m_editor->hasUnsavedChanges())
-        return true;
-    enum Button
-    {
-        Save,
-        Discard,
-        Cancel
-    };
-    const int answer =
-        Dialogs::current().choose(this, text(u"1150").arg(m_installation.currentLibrary), caption(),
-                                  {text(u"1151"), text(u"1152"), text(u"1153")}, Save, Cancel);
-    if (answer == Save)
-        return m_editor->saveChanges();
-    return answer == Discard;
+    return !m_editor || m_editor->settleUnsavedChanges(m_installation);
 }
 
 bool MainWindow::confirmDeleting(const QString& name)
@@ -316,6 +303,10 @@ void MainWindow::openEditor(int libraryType)
 void MainWindow::closeEditor()
 {
     m_pendingEditor.reset();
+    // What the status line says belongs to the library being left.
+    m_lbStatus->clear();
+    m_cmdOpenFolder->hide();
+    m_madeFolder.clear();
     if (!m_editor)
         return;
     EditorWindow* editor = std::exchange(m_editor, nullptr);
@@ -445,9 +436,11 @@ void MainWindow::onDelClicked()
 
 void MainWindow::onRenameClicked()
 {
-    const std::optional<QString> answer = Dialogs::current().inputText(
-        this, text(u"1102"), withoutMnemonic(m_cmdRename->text()), QString());
-    if (!answer || answer->isEmpty())
+    // The current name to start from: most renames change a part of it.
+    const std::optional<QString> answer =
+        Dialogs::current().inputText(this, text(u"1102"), withoutMnemonic(m_cmdRename->text()),
+                                     m_installation.currentLibrary);
+    if (!answer || answer->isEmpty() || *answer == m_installation.currentLibrary)
         return;
     const QString& programFolder = m_installation.programFolder;
     if (!isValidLibraryName(*answer)) {
@@ -469,9 +462,12 @@ void MainWindow::onRenameClicked()
 
 void MainWindow::onImportSetClicked()
 {
-    const QString folder = Dialogs::current().pickFolder(this, QString());
+    if (!mayLeaveEditor())
+        return;
+    const QString folder = Dialogs::current().pickFolder(this, lastFolder(PickerKind::VoiceSet));
     if (folder.isEmpty())
         return;
+    rememberFolderOf(PickerKind::VoiceSet, folder, true);
     const std::optional<QString> name = Dialogs::current().inputText(
         this, text(u"1201"), withoutMnemonic(m_cmdImportSet->text()), QString());
     if (!name || name->isEmpty())
@@ -537,6 +533,8 @@ void MainWindow::onExportClicked()
 
 void MainWindow::onImportClicked()
 {
+    if (!mayLeaveEditor())
+        return;
     const QString name =
         importLibrary(this, m_installation, *m_catalogue, withoutMnemonic(m_cmdImport->text()));
     if (name.isEmpty())

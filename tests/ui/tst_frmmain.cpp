@@ -147,7 +147,7 @@ class TestFrmMain : public QObject
 private slots:
     void opensWithCaptionsAndTree();
     void defaultsWithoutSettingsSections();
-    void storedIndexOutsideListStoresMinusOne();
+    void storedIndexOutsideListIsKept();
     void systemPageOk_data();
     void systemPageOk();
     void folderPickerAndEnter();
@@ -236,7 +236,8 @@ void TestFrmMain::defaultsWithoutSettingsSections()
     QCOMPARE(fixture.settingsValue(u"FilePath"_s, u"des"_s), u"<missing>"_s);
 }
 
-void TestFrmMain::storedIndexOutsideListStoresMinusOne()
+// A list that shows no choice keeps the value stored beside the ones OK stores.
+void TestFrmMain::storedIndexOutsideListIsKept()
 {
     EditorFixture fixture("[SYS]\r\noperErrCnt=12\r\nRingDealModeStr=4126,4128\r\n"
                           "RingDealMode=2\r\nWaitDialTime=4\r\n");
@@ -249,8 +250,8 @@ void TestFrmMain::storedIndexOutsideListStoresMinusOne()
 
     ScriptedDialogs dialogs;
     fixture.child<QPushButton>(u"cmdSystemSettingOk"_s)->click();
-    QCOMPARE(fixture.settingsValue(u"SYS"_s, u"operErrCnt"_s), u"-1"_s);
-    QCOMPARE(fixture.settingsValue(u"SYS"_s, u"RingDealMode"_s), u"-1"_s);
+    QCOMPARE(fixture.settingsValue(u"SYS"_s, u"operErrCnt"_s), u"12"_s);
+    QCOMPARE(fixture.settingsValue(u"SYS"_s, u"RingDealMode"_s), u"2"_s);
     QCOMPARE(fixture.settingsValue(u"SYS"_s, u"WaitDialTime"_s), u"4"_s);
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().text, u"Saved"_s);
@@ -526,8 +527,9 @@ void TestFrmMain::addUnderLayerLimit()
     QCOMPARE(fixture.settingsValue(u"ListView"_s, u"12"_s), u"0,1,5"_s);
     QCOMPARE(childKeys(fixture.item(u"12"_s)), (QStringList{u"120"_s, u"121"_s, u"125"_s}));
     QCOMPARE(fixture.item(u"125"_s)->text(0), u"Key #5"_s);
-    // The new node is not selected.
-    QCOMPARE(tree->currentItem(), fixture.item(u"12"_s));
+    // The new menu is shown and selected, ready to be filled in.
+    QCOMPARE(tree->currentItem(), fixture.item(u"125"_s));
+    QVERIFY(fixture.item(u"12"_s)->isExpanded());
 
     // A cancelled box changes nothing.
     const QByteArray before = fixture.settingsBytes();
@@ -569,8 +571,8 @@ void TestFrmMain::addAnswers_data()
     QTest::newRow("7 with blanks") << u" 7 "_s << u"17"_s;
 }
 
-// Add takes one key a caller can dial, 0 to 9; anything else gets message 2011 and writes
-// nothing.
+// Add takes one key a caller can dial, 0 to 9; anything else gets message 2011, writes nothing
+// and asks again with what was typed.
 void TestFrmMain::addAnswers()
 {
     QFETCH(QString, answer);
@@ -584,6 +586,8 @@ void TestFrmMain::addAnswers()
     fixture.clickNode(u"1"_s, Qt::RightButton);
     fixture.child<QMenu>(u"mnuEdit"_s)->hide();
     dialogs.answerInput(answer);
+    if (added.isEmpty())
+        dialogs.answerInput(std::nullopt);
     fixture.child<QAction>(u"mnuEdit_Add"_s)->trigger();
 
     if (!added.isEmpty()) {
@@ -596,6 +600,10 @@ void TestFrmMain::addAnswers()
     QCOMPARE(dialogs.messages().first().text, u"Add failed"_s);
     QCOMPARE(dialogs.messages().first().title, u"Add menu"_s);
     QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Critical);
+    QCOMPARE(dialogs.shown().size(), 3);
+    QCOMPARE(dialogs.shown().last().kind, ScriptedDialogs::Kind::Input);
+    QCOMPARE(dialogs.shown().last().defaultText, answer);
+    QCOMPARE(dialogs.pendingAnswers(), 0);
     QCOMPARE(fixture.settingsBytes(), before);
     QCOMPARE(fixture.item(u"1"_s)->childCount(), 2);
 }
@@ -926,6 +934,7 @@ void TestFrmMain::keyListsNumberUpToTheSystemLimits()
     fixture.open();
     fixture.child<QTreeWidget>(u"tvwMainMenu"_s)->expandAll();
     fixture.clickNode(u"12"_s);
+    fixture.child<QComboBox>(u"cbOper_0"_s)->setCurrentIndex(0);
     auto* second = fixture.child<QComboBox>(u"cbOper_1"_s);
     auto* third = fixture.child<QComboBox>(u"cbOper_2"_s);
     QCOMPARE(second->count(), 3 + 2);

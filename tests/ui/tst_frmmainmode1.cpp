@@ -364,15 +364,19 @@ void TestFrmMainMode1::makeReportsSizeOrError()
     QVERIFY(QFileInfo::exists(fixture.folderPath(u"ogm/RAZUDUZU/W04%%0%%.mp3"_s)));
     QVERIFY(QFileInfo::exists(fixture.folderPath(u"ogm/RAZUDUZU/1A%%%E@@.mp3"_s)));
 
-    // Make uses what is shown, saved or not; failing, it leaves the set it made before.
-    const QStringList before = treeDigest(fixture.folderPath(QString()));
+    // Make writes what is stored, once what is shown is saved; failing, it leaves the set it
+    // made before.
+    const QStringList before = treeDigest(fixture.folderPath(u"ogm/RAZUDUZU"_s));
     fixture.path(3)->clear();
     QTest::keyClicks(fixture.path(3), u"gone.mp3"_s);
+    m_dialogs->answerChoice(0); // Save
     fixture.control<QPushButton>(u"cmdMake"_s)->click();
+    QCOMPARE(m_dialogs->questions().size(), 1);
+    QCOMPARE(fixture.stored(u"FileName"_s, u"ogm3"_s), u"1,gone.mp3"_s);
     QCOMPARE(m_dialogs->messages().size(), 2);
     QCOMPARE(m_dialogs->messages().last().icon, Dialogs::Icon::Critical);
     QVERIFY(m_dialogs->messages().last().text.contains(u"gone.mp3"_s));
-    QCOMPARE(treeDigest(fixture.folderPath(QString())), before);
+    QCOMPARE(treeDigest(fixture.folderPath(u"ogm/RAZUDUZU"_s)), before);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 

@@ -333,6 +333,10 @@ void TestFrmMainUndo::keyboardAloneAddsAndDeletes()
     fixture.dialogs().answerInput(u"7"_s);
     QTest::keyClick(tree, Qt::Key_Insert);
     QVERIFY(fixture.item(u"127"_s));
+    // The new menu is selected; Left goes back up to the one it was added under.
+    QCOMPARE(tree->currentItem(), fixture.item(u"127"_s));
+    QTest::keyClick(tree, Qt::Key_Left);
+    QCOMPARE(tree->currentItem(), fixture.item(u"12"_s));
 
     fixture.dialogs().answerChoice(0);
     QTest::keyClick(tree, Qt::Key_Delete);

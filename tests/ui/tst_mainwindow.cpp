@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,6 +44,8 @@ const QByteArray languageFile = "[frmMdiMain]\r\n"
                                 "1154=delete %1 in %2 with %3 files\r\n"
                                 "1155=Yes\r\n"
                                 "1156=No\r\n"
+                                "1157=made in %1\r\n"
+                                "1158=Open folder\r\n"
                                 "[frmDialog]\r\n"
                                 "1000=OK\r\n"
                                 "1001=Cancel\r\n"
@@ -83,6 +86,13 @@ public:
             return false;
         setUnsaved(false);
         return true;
+    }
+    void announceMade(const QString& folder) { reportMake(MakeReport{3, 1000, 1500, folder}); }
+
+    void discardChanges() override
+    {
+        m_log.append(u"discard "_s + m_installation.currentLibrary);
+        setUnsaved(false);
     }
 
     void QueryUnload() override
@@ -575,6 +585,60 @@ private slots:
         QVERIFY(!exists(u"E"_s));
     }
 
+    void importsAskAboutUnsavedChangesFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("logged");
+        for (const QString& button : {u"cmdImport"_s, u"cmdImportSet"_s}) {
+            QTest::addRow("%s, Save", qPrintable(button)) << button << 0 << u"save B"_s;
+            QTest::addRow("%s, Discard", qPrintable(button)) << button << 1 << u"discard B"_s;
+            QTest::addRow("%s, Cancel", qPrintable(button)) << button << 2 << QString();
+        }
+    }
+
+    // An import replaces the editor with the library it makes; the question comes before the
+    // file is even picked, so that Cancel leaves everything as it was.
+    void importsAskAboutUnsavedChangesFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QFETCH(QString, logged);
+        startOn(u"B"_s);
+        auto* editor = static_cast<RecordingEditor*>(m_window->editor());
+        editor->setUnsaved(true);
+        m_dialogs->answerChoice(answer);
+        control<QPushButton>(button)->click();
+
+        const QList<ScriptedDialogs::Shown>& shown = m_dialogs->shown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().kind, ScriptedDialogs::Kind::Question);
+        QCOMPARE(shown.first().text, u"unsaved B"_s);
+        const bool pickerShown =
+            std::any_of(shown.cbegin(), shown.cend(), [](const ScriptedDialogs::Shown& box) {
+                return box.kind == ScriptedDialogs::Kind::OpenFile ||
+                       box.kind == ScriptedDialogs::Kind::PickFolder;
+            });
+        QCOMPARE(pickerShown, !logged.isEmpty());
+        QCOMPARE(m_log, logged.isEmpty() ? QStringList() : QStringList{logged});
+        QCOMPARE(m_window->isWindowModified(), logged.isEmpty());
+        QCOMPARE(m_window->editor(), editor);
+        QCOMPARE(catalogueRows(), u"A:1|B:0|C:2"_s);
+    }
+
+    // The status line tells about the library on show, never about one left behind.
+    void switchingLibraryClearsTheStatusLine()
+    {
+        startOn(u"B"_s);
+        static_cast<RecordingEditor*>(m_window->editor())->announceMade(u"/made/here"_s);
+        auto* status = control<QLabel>(u"lbStatus"_s);
+        QVERIFY(status->text().contains(QDir::toNativeSeparators(u"/made/here"_s)));
+        QVERIFY(!control<QPushButton>(u"cmdOpenFolder"_s)->isHidden());
+        pick(u"A"_s);
+        QCOMPARE(status->text(), QString());
+        QVERIFY(control<QPushButton>(u"cmdOpenFolder"_s)->isHidden());
+    }
+
     void nothingIsAskedWithoutUnsavedChanges()
     {
         startOn(u"B"_s);
@@ -655,7 +719,7 @@ private slots:
         QCOMPARE(box.kind, ScriptedDialogs::Kind::Input);
         QCOMPARE(box.text, u"text 1102"_s);
         QCOMPARE(box.title, u"Rename"_s);
-        QCOMPARE(box.defaultText, QString());
+        QCOMPARE(box.defaultText, u"B"_s);
 
         QCOMPARE(m_log, QStringList({u"unload B"_s, u"open B two type 0"_s}));
         QVERIFY(!exists(u"B"_s));

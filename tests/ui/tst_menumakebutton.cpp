@@ -75,6 +75,13 @@ public:
         return m_window->findChild<T*>(name);
     }
     void clickMake() { QTest::mouseClick(child<QPushButton>(u"cmdBulkCreate"_s), Qt::LeftButton); }
+    // Types an output folder and stores it with Enter, as a user does before Make.
+    void storeOutputFolder(const QString& folder)
+    {
+        auto* box = child<QLineEdit>(u"txtDesPath"_s);
+        box->setText(folder);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
 
     QString home() const { return m_folder.path(); }
     QString outputFolder() const { return m_folder.filePath(u"Default/RAZUDUZU"_s); }
@@ -124,7 +131,8 @@ private slots:
         QVERIFY(!dialogs.progressAtBox);
     }
 
-    void usesTheValuesShownNotStored()
+    // Values changed on screen and saved at Make's question are what the set is made from.
+    void makesWhatIsSavedAtItsQuestion()
     {
         DeliveredEditor editor;
         WatchingDialogs dialogs;
@@ -132,12 +140,14 @@ private slots:
         const QByteArray settingsBefore =
             test::fileContents(editor.installation().librarySettingsPath());
         const QString elsewhere = editor.home() + u"/elsewhere"_s;
-        editor.child<QLineEdit>(u"txtDesPath"_s)->setText(u" "_s + elsewhere + u" "_s);
+        editor.storeOutputFolder(u" "_s + elsewhere + u" "_s);
         editor.child<QComboBox>(u"cbOperErrCnt"_s)->setCurrentIndex(2);
         editor.child<QLineEdit>(u"txtHoldTime"_s)->setText(u"12"_s);
+        dialogs.answerChoice(0); // Save
 
         editor.clickMake();
 
+        QCOMPARE(dialogs.questions().size(), 1);
         QCOMPARE(dialogs.messages().size(), 1);
         QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Information);
         const QStringList written = folderNames(elsewhere);
@@ -147,7 +157,8 @@ private slots:
         const QString systemFile = systemFiles.first();
         QCOMPARE(systemFile.mid(1, 1), u"3"_s);
         QCOMPARE(systemFile.mid(6, 1), u"C"_s);
-        QCOMPARE(test::fileContents(editor.installation().librarySettingsPath()), settingsBefore);
+        QVERIFY(test::fileContents(editor.installation().librarySettingsPath()) != settingsBefore);
+        QCOMPARE(editor.settings().ReadLibraryValue(u"SYS"_s, u"HoldTime"_s, QString()), u"12"_s);
     }
 
     void showsProgressWhileCopying()
@@ -218,12 +229,12 @@ private slots:
             QVERIFY(QDir().mkpath(mine) && file.open(QIODevice::WriteOnly));
             file.write("my own recording");
         }
-        const QStringList before = treeDigest(editor.home());
         WatchingDialogs dialogs;
+        editor.open();
+        editor.storeOutputFolder(mine);
+        const QStringList before = treeDigest(editor.home());
         if (answer != u"none"_s)
             dialogs.answerQuestion(answer == u"yes"_s);
-        editor.open();
-        editor.child<QLineEdit>(u"txtDesPath"_s)->setText(mine);
 
         editor.clickMake();
 
@@ -254,7 +265,7 @@ private slots:
         DeliveredEditor editor;
         WatchingDialogs dialogs;
         editor.open();
-        editor.child<QLineEdit>(u"txtDesPath"_s)->setText(editor.installation().toneFolder());
+        editor.storeOutputFolder(editor.installation().toneFolder());
         const QStringList before = treeDigest(editor.home());
 
         editor.clickMake();

@@ -13,6 +13,7 @@ public:
     void QueryUnload() override {}
     bool hasUnsavedChanges() const override { return false; }
     bool saveChanges() override { return true; }
+    void discardChanges() override {}
 };
 
 } // namespace ivr::test
