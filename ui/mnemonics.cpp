@@ -3,7 +3,11 @@
 #include "ui/editorwindow.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
@@ -12,6 +16,19 @@ namespace {
 bool canUnderline(QChar c)
 {
     return c.unicode() < 0x80 && c.isLetterOrNumber();
+}
+
+// "保存(&S)": the way captions in scripts without Latin letters carry one.
+const QRegularExpression suffixMnemonic(u"\\(&([A-Za-z0-9])\\)"_s);
+
+// Where a suffix goes: before a closing ellipsis or colon, as in "历史记录(&H)...".
+qsizetype suffixPosition(const QString& caption)
+{
+    qsizetype end = caption.size();
+    while (end > 0 && (caption[end - 1] == u'.' || caption[end - 1] == u'\u2026' ||
+                       caption[end - 1] == u':' || caption[end - 1] == u'\uFF1A'))
+        --end;
+    return end;
 }
 
 // An editor that was closed stays a child until it is deleted; its letters are free again.
@@ -42,6 +59,9 @@ QChar mnemonicOf(const QString& caption)
 
 QString withoutMnemonic(const QString& caption)
 {
+    // A suffix is there only to carry the letter; a title reads without it.
+    if (const QRegularExpressionMatch match = suffixMnemonic.match(caption); match.hasMatch())
+        return QString(caption).remove(match.capturedStart(), match.capturedLength());
     QString plain;
     plain.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -63,6 +83,19 @@ QString withMnemonic(const QString& caption, QSet<QChar>& taken)
         taken.insert(c.toUpper());
         QString result = caption;
         result.insert(i, u'&');
+        return result;
+    }
+    // Nothing Latin to underline in a caption of words (a Chinese one): the letter goes after
+    // it. Signs alone ("..." beside a folder box) say what they do without one.
+    if (std::any_of(caption.cbegin(), caption.cend(), canUnderline) ||
+        std::none_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetter(); }))
+        return caption;
+    for (const QChar letter : u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"_s) {
+        if (taken.contains(letter))
+            continue;
+        taken.insert(letter);
+        QString result = caption;
+        result.insert(suffixPosition(caption), u"(&"_s + letter + u')');
         return result;
     }
     return caption;

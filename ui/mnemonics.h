@@ -12,13 +12,14 @@ namespace ivr {
 QChar mnemonicOf(const QString& caption);
 
 // The caption with an ampersand before its first letter or digit whose upper case is not in
-// `taken`, and that letter added to `taken`. A caption that underlines a letter already, or has no
-// Latin letter or digit free (Chinese captions), is returned as it is: their visible text is the
-// program's own and keyboard users reach those buttons with Tab.
+// `taken`, and that letter added to `taken`. A caption of words without any Latin letter or digit
+// (a Chinese one) gets the first free one as a suffix, "保存(&A)", before a closing ellipsis
+// or colon. A caption that underlines a letter already, or holds no letter at all ("..."), is
+// returned as it is.
 QString withMnemonic(const QString& caption, QSet<QChar>& taken);
 
 // The caption as a box's title reads it: without the ampersand that marks its mnemonic ("&&" gives
-// one ampersand).
+// one ampersand), and without a suffix that only carries one ("保存(&S)" gives "保存").
 QString withoutMnemonic(const QString& caption);
 
 // Gives each push button of the window that has none a mnemonic, keeping the ones already there.

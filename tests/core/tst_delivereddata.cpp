@@ -650,7 +650,7 @@ private slots:
         // Delete and rename are written differently in the two Chinese scripts.
         QVERIFY(text(1, u"frmMdiMain"_s, u"1002"_s) != text(2, u"frmMdiMain"_s, u"1002"_s));
         QVERIFY(text(1, u"frmMdiMain"_s, u"1002"_s) != text(0, u"frmMdiMain"_s, u"1002"_s));
-        QCOMPARE(text(1, u"frmMdiMain"_s, u"1003"_s), u"重命名语音库"_s);
+        QCOMPARE(text(1, u"frmMdiMain"_s, u"1003"_s), u"重命名语音库(&R)"_s);
     }
 
     void catalogueHoldsTheDeliveredLibraries()

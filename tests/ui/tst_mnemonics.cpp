@@ -9,8 +9,8 @@
 #include "ui/mnemonics.h"
 
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -47,7 +47,13 @@ void TestMnemonics::choosesTheFirstFreeLetter_data()
     QTest::newRow("plain ampersand is no mnemonic")
         << u"A && B"_s << u"A"_s << u"A && &B"_s << u"AB"_s << u"A & B"_s;
     QTest::newRow("every letter taken") << u"Ok"_s << u"KO"_s << u"Ok"_s << u"KO"_s << u"Ok"_s;
-    QTest::newRow("Chinese caption stays") << u"保存"_s << u""_s << u"保存"_s << u""_s << u"保存"_s;
+    QTest::newRow("Chinese caption gets a suffix")
+        << u"保存"_s << u"A"_s << u"保存(&B)"_s << u"AB"_s << u"保存"_s;
+    QTest::newRow("suffix before an ellipsis")
+        << u"历史记录..."_s << u""_s << u"历史记录(&A)..."_s << u"A"_s << u"历史记录..."_s;
+    QTest::newRow("suffix from the language file kept")
+        << u"预览(&P)"_s << u""_s << u"预览(&P)"_s << u""_s << u"预览"_s;
+    QTest::newRow("signs alone stay") << u"..."_s << u""_s << u"..."_s << u""_s << u"..."_s;
     QTest::newRow("Latin inside Chinese")
         << u"生成 MP3"_s << u""_s << u"生成 &MP3"_s << u"M"_s << u"生成 MP3"_s;
     QTest::newRow("empty") << QString() << u""_s << QString() << u""_s << QString();
@@ -70,16 +76,20 @@ void TestMnemonics::choosesTheFirstFreeLetter()
 void TestMnemonics::buttonsOfTheWindowAndItsEditorNeverShareALetter_data()
 {
     QTest::addColumn<QString>("library");
-    QTest::newRow("menu tree") << u"Default"_s;
-    QTest::newRow("multi-segment") << u"MultiSegment"_s;
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < 3; ++language) {
+        QTest::addRow("menu tree, language %d", language) << u"Default"_s << language;
+        QTest::addRow("multi-segment, language %d", language) << u"MultiSegment"_s << language;
+    }
 }
 
 void TestMnemonics::buttonsOfTheWindowAndItsEditorNeverShareALetter()
 {
     QFETCH(QString, library);
+    QFETCH(int, language);
 
     const TemporaryProgramFolder program(ProgramData::Installed);
-    Installation installation = program.installation();
+    Installation installation = program.installation(QString(), language);
     ScriptedDialogs dialogs;
     MainWindow window(installation);
     QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
@@ -103,7 +113,8 @@ void TestMnemonics::buttonsOfTheWindowAndItsEditorNeverShareALetter()
             continue;
         editorButtons += editor->isAncestorOf(button);
         // "..." beside a folder box has nothing to underline.
-        if (!button->text().contains(QRegularExpression(u"[A-Za-z0-9]"_s)))
+        if (!std::any_of(button->text().cbegin(), button->text().cend(),
+                         [](QChar c) { return c.isLetter(); }))
             continue;
         const QChar letter = mnemonicOf(button->text());
         QVERIFY2(!letter.isNull(), qPrintable(button->objectName() + u" has none"_s));
