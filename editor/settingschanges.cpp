@@ -85,6 +85,53 @@ SettingsChange classify(const QString& section, const QString& key)
     return {Kind::Other, u"[%1] %2"_s.arg(section, key), {}, {}, {}};
 }
 
+// The caption the system page or the folders page gives a stored key, as the user knows it;
+// nothing for a key that no page shows.
+struct PageCaption
+{
+    const char16_t* key;
+    const char16_t* textKey;
+    bool listPosition; // stored as a position of the list "1" to "9"
+};
+constexpr PageCaption pageCaptions[]{
+    {u"operErrCnt", u"1005", true},   {u"RingDealMode", u"1006", false},
+    {u"FollowMe", u"1007", false},    {u"CuiGua", u"1008", false},
+    {u"WaitDialTime", u"1009", true}, {u"NoAnsTime", u"1010", false},
+    {u"HoldTime", u"1020", false},    {u"src", u"1003", false},
+    {u"des", u"1004", false},
+};
+
+const PageCaption* pageCaptionOf(const QString& key)
+{
+    for (const PageCaption& caption : pageCaptions) {
+        if (key.compare(QStringView(caption.key), Qt::CaseInsensitive) == 0)
+            return &caption;
+    }
+    return nullptr;
+}
+
+QString captionOf(const Installation& installation, const QString& key)
+{
+    const PageCaption* caption = pageCaptionOf(key);
+    if (!caption)
+        return key;
+    QString text = LoadText(installation, u"frmMain", QStringView(caption->textKey)).trimmed();
+    while (text.endsWith(u':') || text.endsWith(u'\uFF1A'))
+        text.chop(1);
+    return text.isEmpty() ? key : text;
+}
+
+// A value as the page shows it: a position of the number lists is the number it stands for.
+QString shownValue(const QString& key, const QString& stored)
+{
+    const PageCaption* caption = pageCaptionOf(key);
+    bool isNumber = false;
+    const int position = stored.toInt(&isNumber);
+    if (!caption || !caption->listPosition || !isNumber || position < 0)
+        return stored;
+    return QString::number(position + 1);
+}
+
 bool showsValues(SettingsChange::Kind kind)
 {
     using Kind = SettingsChange::Kind;
@@ -175,9 +222,12 @@ QString describeChange(const Installation& installation, const SettingsChange& c
     case Kind::SegmentKey:
         return text(u"1026").arg(change.detail, change.subject);
     case Kind::System:
-        return text(u"1027").arg(change.subject, change.before, change.after);
+        return text(u"1027").arg(captionOf(installation, change.subject),
+                                 shownValue(change.subject, change.before),
+                                 shownValue(change.subject, change.after));
     case Kind::Folder:
-        return text(u"1028").arg(change.subject, change.before, change.after);
+        return text(u"1028").arg(captionOf(installation, change.subject), change.before,
+                                 change.after);
     case Kind::Model:
         return text(u"1029").arg(change.before, change.after);
     case Kind::Other:

@@ -6,6 +6,7 @@
 #include "settings/profilestore.h"
 
 #include <QHash>
+#include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,6 +124,21 @@ std::optional<QString> localizedCaptionKey(const QString& caption)
 QString withTrailingSeparator(const QString& path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString shortDateTimeText(int languageIndex, const QDateTime& time)
+{
+    const QLocale locale(languageIndex == 1   ? QLocale::Chinese
+                         : languageIndex == 2 ? QLocale::Chinese
+                                              : QLocale::English,
+                         languageIndex == 1   ? QLocale::China
+                         : languageIndex == 2 ? QLocale::Taiwan
+                                              : QLocale::UnitedStates);
+    QString format = locale.dateTimeFormat(QLocale::ShortFormat);
+    // Traditional Chinese asks for "Bh:mm" (a day period Qt prints as a letter B).
+    if (format.contains(u'B'))
+        format.replace(u"Bh"_s, u"HH"_s).remove(u'B');
+    return locale.toString(time, format);
 }
 
 } // namespace ivr

@@ -2,6 +2,7 @@
 
 #include "settings/installation.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,10 @@ int systemLocaleId();
 
 // "english.lng", "chinese.lng" or "big5.lng" by LanguageIndex.
 QString languageFileName(int languageIndex);
+
+// A time as the interface language writes it, shortly: its own date order and a 24-hour clock
+// where the locale asks for a day period Qt cannot write.
+QString shortDateTimeText(int languageIndex, const QDateTime& time);
 
 // The language text of [section] for the first keyLength characters of key; "" when missing.
 QString LoadText(const Installation& installation, QStringView section, QStringView key,

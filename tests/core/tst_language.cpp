@@ -26,6 +26,8 @@ private slots:
     void decidesCaptionKey();
     void addsTrailingSeparator_data();
     void addsTrailingSeparator();
+    void writesShortTimesInTheInterfaceLanguage_data();
+    void writesShortTimesInTheInterfaceLanguage();
 };
 
 void TestLanguage::detectsLanguage_data()
@@ -223,6 +225,24 @@ void TestLanguage::addsTrailingSeparator()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(ivr::withTrailingSeparator(path), expected);
+}
+
+void TestLanguage::writesShortTimesInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("English") << 0 << u"12/17/26 4:22 PM"_s;
+    QTest::newRow("Simplified Chinese") << 1 << u"2026/12/17 16:22"_s;
+    // Its day period would come out as a letter B.
+    QTest::newRow("Traditional Chinese") << 2 << u"2026/12/17 16:22"_s;
+}
+
+void TestLanguage::writesShortTimesInTheInterfaceLanguage()
+{
+    QFETCH(int, languageIndex);
+    QFETCH(QString, expected);
+    const QDateTime time(QDate(2026, 12, 17), QTime(16, 22));
+    QCOMPARE(ivr::shortDateTimeText(languageIndex, time), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)

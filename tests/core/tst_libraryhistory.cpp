@@ -92,7 +92,7 @@ void TestLibraryHistory::editMakeRestore()
         describeHistory(installation, history, installation.codePage());
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[1].changes,
-             (QStringList{u"System value HoldTime: \"\" to \"20\""_s,
+             (QStringList{u"Busy hold time (x 2 s): \"\" to \"20\""_s,
                           u"Prompt of menu 1: \"welcome.mp3\" to \"sales.mp3\""_s}));
     QCOMPARE(lines[2].reason, u"Restored copy 1"_s);
 
@@ -177,11 +177,15 @@ void TestLibraryHistory::changesInWords_data()
                              << QStringList{u"No-dial handling of menu 1 changed"_s};
     QTest::newRow("system value removed")
         << QByteArray("[SYS]\r\nHoldTime=10\r\n") << QByteArray("[SYS]\r\n")
-        << QStringList{u"System value HoldTime: \"10\" to \"\""_s};
+        << QStringList{u"Busy hold time (x 2 s): \"10\" to \"\""_s};
+    // A position of the number list is told as the number the page shows.
+    QTest::newRow("system list position")
+        << QByteArray("[SYS]\r\noperErrCnt=2\r\n") << QByteArray("[SYS]\r\noperErrCnt=3\r\n")
+        << QStringList{u"Wrong entries allowed: \"3\" to \"4\""_s};
     QTest::newRow("model and folder")
         << QByteArray("[PbxType]\r\njx=0\r\n[FilePath]\r\nsrc=/a\r\n")
         << QByteArray("[PbxType]\r\njx=2\r\n[FilePath]\r\nsrc=/b\r\n")
-        << QStringList{u"PBX model: 0 to 2"_s, u"Folder src: \"/a\" to \"/b\""_s};
+        << QStringList{u"PBX model: 0 to 2"_s, u"Source folder: \"/a\" to \"/b\""_s};
     QTest::newRow("segments") << QByteArray("[FileName]\r\nogm0=1,a.mp3\r\nogm1_3=1,0\r\n")
                               << QByteArray("[FileName]\r\nogm0=0,a.mp3\r\nogm1_3=2,4\r\n")
                               << QStringList{u"Segment 1: \"1,a.mp3\" to \"0,a.mp3\""_s,
