@@ -98,6 +98,22 @@ QString proposedPromptName(const QString& fileName, const QString& folder, CodeP
     return name;
 }
 
+QString promptNameForText(const QString& text, const QString& folder, CodePage codePage)
+{
+    constexpr qsizetype longest = 40;
+    QString words;
+    for (const QChar c : text)
+        words += c.isLetterOrNumber() ? c : u' ';
+    words = words.simplified();
+    if (words.isEmpty())
+        return QString();
+    if (words.size() > longest) {
+        const qsizetype cut = words.lastIndexOf(u' ', longest);
+        words = words.left(cut > 0 ? cut : longest);
+    }
+    return proposedPromptName(words + mp3Extension, folder, codePage);
+}
+
 QString promptCopyNameProblem(const Installation& installation, const QString& name,
                               const QString& folder, CodePage codePage)
 {

@@ -42,6 +42,11 @@ QString withMp3Extension(const QString& name);
 // extension.
 QString proposedPromptName(const QString& fileName, const QString& folder, CodePage codePage);
 
+// A name for a prompt spoken from text, as proposedPromptName makes one: the text's first words
+// (signs become blanks, at most 40 characters, cut between words) with ".mp3"; "" for a text
+// without letters or digits.
+QString promptNameForText(const QString& text, const QString& folder, CodePage codePage);
+
 // Why a file may not be copied into folder under name, as the text the user is shown (texts of
 // installation's language), or "" when it may: not a plain file name, a name the settings file
 // cannot hold, or a file of that name in the folder already (which the copy would replace).

@@ -5,6 +5,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/lastfolders.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -43,11 +44,13 @@ void exportCurrentLibrary(QWidget* window, const Installation& installation,
         picker.setAcceptMode(QFileDialog::AcceptSave);
         picker.setNameFilter(text(installation, u"1109"));
         picker.setDefaultSuffix(u"zip"_s);
+        picker.setDirectory(lastFolder(PickerKind::LibraryArchive));
         picker.selectFile(name + u".zip"_s);
         if (Dialogs::current().exec(&picker) != QDialog::Accepted ||
             picker.selectedFiles().isEmpty())
             return;
         const QString path = picker.selectedFiles().first();
+        rememberFolderOf(PickerKind::LibraryArchive, path);
         exportLibrary(installation, name, *type, path);
         Dialogs::current().message(
             window, text(installation, u"1107") + u'\n' + QDir::toNativeSeparators(path), title,
@@ -60,10 +63,11 @@ void exportCurrentLibrary(QWidget* window, const Installation& installation,
 QString importLibrary(QWidget* window, const Installation& installation, Catalogue& catalogue,
                       const QString& title)
 {
-    const std::optional<QString> path =
-        Dialogs::current().openFile(window, QString(), text(installation, u"1109"));
+    const std::optional<QString> path = Dialogs::current().openFile(
+        window, lastFolder(PickerKind::LibraryArchive), text(installation, u"1109"));
     if (!path)
         return QString();
+    rememberFolderOf(PickerKind::LibraryArchive, *path);
     try {
         QString name = readArchiveManifest(*path).libraryName;
         while (libraryNameUse(installation.programFolder, catalogue, name) !=

@@ -7,6 +7,7 @@
 #include "settings/language.h"
 #include "ui/callflowpainter.h"
 #include "ui/dialogs.h"
+#include "ui/lastfolders.h"
 #include "voiceset/segmentplan.h"
 
 #include <QDir>
@@ -290,10 +291,12 @@ void PreviewWindow::chooseExportFile()
     picker.setAcceptMode(QFileDialog::AcceptSave);
     picker.setNameFilters({text(1045), text(1046)});
     picker.setDefaultSuffix(u"svg"_s);
+    picker.setDirectory(lastFolder(PickerKind::CallFlow));
     picker.selectFile(m_installation.currentLibrary + u"-callflow.svg"_s);
     if (Dialogs::current().exec(&picker) != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return;
     QString path = picker.selectedFiles().first();
+    rememberFolderOf(PickerKind::CallFlow, path);
     const bool pngChosen = picker.selectedNameFilter() == text(1046);
     if (QFileInfo(path).suffix().isEmpty())
         path += pngChosen ? u".png"_s : u".svg"_s;

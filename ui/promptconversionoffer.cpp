@@ -83,6 +83,12 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
                      });
     progress.close();
     QString report = convertText(installation, 2003).arg(result.converted);
+    if (result.cancelled) {
+        const qsizetype handled = result.converted + result.failures.size();
+        report = convertText(installation, 2006)
+                     .arg(QString::number(handled), QString::number(files.size())) +
+                 u'\n' + report;
+    }
     if (!result.failures.isEmpty())
         report += u"\n\n"_s + convertText(installation, 2004) + u'\n' + result.failures.join(u'\n');
     Dialogs::current().message(parent, report, title,

@@ -2,11 +2,14 @@
 
 #include "audio/mp3encoder.h"
 #include "audio/speech.h"
+#include "editor/promptfiles.h"
 #include "files/plainfilename.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/settings.h"
 #include "ui/busypointer.h"
 #include "ui/dialogs.h"
+#include "ui/mnemonics.h"
 #include "ui/promptplayer.h"
 
 #include <QApplication>
@@ -40,6 +43,12 @@ SpeakDialog::SpeakDialog(const Installation& installation, QString sourceFolder,
       m_player(player)
 {
     setObjectName(u"frmSpeak"_s);
+    try {
+        m_codePage = Settings(m_installation).libraryCodePage();
+    } catch (const Error&) {
+        // A proposal only: the name is checked again when the prompt is stored.
+        m_codePage = m_installation.codePage();
+    }
     setWindowTitle(text(1000));
     auto* form = new QFormLayout(this);
     m_txtSpeakText = new QLineEdit(this);
@@ -67,6 +76,14 @@ SpeakDialog::SpeakDialog(const Installation& installation, QString sourceFolder,
     connect(m_cmdListen, &QPushButton::clicked, this, &SpeakDialog::listen);
     connect(ok, &QPushButton::clicked, this, &SpeakDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Until the user names the file, its name follows the text.
+    connect(m_txtSpeakText, &QLineEdit::textEdited, this, [this](const QString& spoken) {
+        if (!m_fileNameTyped)
+            m_txtSpeakFile->setText(promptNameForText(spoken, m_sourceFolder, m_codePage));
+    });
+    connect(m_txtSpeakFile, &QLineEdit::textEdited, this,
+            [this](const QString& name) { m_fileNameTyped = !name.isEmpty(); });
+    assignButtonMnemonics(this);
 }
 
 QString SpeakDialog::text(int key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/codepage.h"
 #include "settings/installation.h"
 
 #include <QDialog>
@@ -15,8 +16,8 @@ class PromptPlayer;
 
 // frmSpeak: a placeholder prompt from typed text, spoken by espeak-ng in the interface language.
 // cmdListen speaks txtSpeakText through the given player; cmdOK writes it as MP3 under the name
-// in txtSpeakFile (".mp3" added when missing) into the source folder, refusing a name that is
-// taken, and closes with Accepted. Controls: txtSpeakText, txtSpeakFile, cmdListen, cmdOK,
+// in txtSpeakFile (".mp3" added when missing; proposed from the text until the user types one)
+// into the source folder, refusing a name that is taken, and closes with Accepted. Controls: txtSpeakText, txtSpeakFile, cmdListen, cmdOK,
 // cmdCancel.
 class SpeakDialog : public QDialog
 {
@@ -39,6 +40,8 @@ private:
     QTemporaryDir m_listenFolder;
     QString m_promptName;
     int m_hearings = 0;
+    bool m_fileNameTyped = false;
+    CodePage m_codePage = CodePage::Western;
 
     QLineEdit* m_txtSpeakText = nullptr;
     QLineEdit* m_txtSpeakFile = nullptr;

@@ -174,6 +174,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.path() + u'/' + proposed));
     }
 
+    void promptNameForText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("words, signs become blanks")
+            << u"Welcome to ACME, please hold!"_s << 1252 << QStringList()
+            << u"Welcome to ACME please hold.mp3"_s;
+        QTest::newRow("cut between words at 40 characters")
+            << u"For sales press one, for support press two, for anything else hold"_s << 1252
+            << QStringList() << u"For sales press one for support press.mp3"_s;
+        QTest::newRow("taken name gets a number")
+            << u"Welcome"_s << 1252 << QStringList{u"Welcome.mp3"_s} << u"Welcome 2.mp3"_s;
+        QTest::newRow("Chinese text under 936") << u"欢迎致电，请按1"_s << 936 << QStringList()
+                                                << u"欢迎致电 请按1.mp3"_s;
+        QTest::newRow("nothing to name it after") << u"?!  ..."_s << 1252 << QStringList()
+                                                  << QString();
+    }
+
+    // Speak text... proposes a name from what is to be spoken, never one that is taken.
+    void promptNameForText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, codePage);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        SourceFolder folder(files);
+        const ivr::CodePage page = *ivr::codePageFromNumber(codePage);
+        QCOMPARE(ivr::promptNameForText(text, folder.path(), page), expected);
+    }
+
     void aFileOutsideTheSourceFolderIsCopiedIn()
     {
         const SourceFolder folder({u"other.mp3"_s});

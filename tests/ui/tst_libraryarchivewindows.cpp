@@ -84,6 +84,8 @@ void TestLibraryArchiveWindows::exportThenImportUnderANameAskedFor()
     click(window, u"cmdImport"_s);
     QVERIFY(dialogs.unanswered().isEmpty());
     QCOMPARE(dialogs.shown().size(), 3);
+    // The picker opens where the archive was just written.
+    QCOMPARE(dialogs.shown().at(0).startFolder, QFileInfo(archive).absolutePath());
     QCOMPARE(dialogs.shown().at(1).defaultText, u"Default"_s);
     QCOMPARE(dialogs.shown().at(2).defaultText, u"MultiSegment"_s);
     QVERIFY(dialogs.messages().isEmpty());
