@@ -296,8 +296,9 @@ void MainWindow::openEditor(int libraryType)
     setWindowModified(m_editor->hasUnsavedChanges());
     connect(m_editor, &EditorWindow::unsavedChangesChanged, this, &QWidget::setWindowModified);
     connect(m_editor, &EditorWindow::made, this, &MainWindow::showMakeReport);
-    assignButtonMnemonics(this);
+    // Shown first: the buttons of an editor still hidden count as those of a closed one.
     m_editor->show();
+    assignButtonMnemonics(this);
 }
 
 void MainWindow::closeEditor()

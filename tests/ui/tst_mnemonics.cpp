@@ -93,6 +93,9 @@ void TestMnemonics::buttonsOfTheWindowAndItsEditorNeverShareALetter()
     ScriptedDialogs dialogs;
     MainWindow window(installation);
     QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
+    // On screen, as the program shows it: an editor's buttons get letters once it is shown.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Open the other library first so that the editor under test replaces one that was closed.
     const QString other = library == u"Default"_s ? u"MultiSegment"_s : u"Default"_s;
     QVERIFY(pickLibrary(window, other));
