@@ -80,6 +80,10 @@ private:
     {
         const QList<OperationOption> options = expandOptionList(optionList, list, m_limits);
         const int at = position(storedPosition);
+        // Past the end of a numbered series the position still means that series' number (the
+        // extension a caller reaches), as the user knows it.
+        if (const auto past = at >= 0 ? optionPastTheEnd(options, at) : std::nullopt)
+            return {optionCaption(*past, text(past->textKey)), past};
         if (at < 0 || at >= options.size())
             return {u"#"_s + storedPosition, std::nullopt};
         const OperationOption& option = options.at(at);

@@ -114,8 +114,10 @@ void TestCallFlow::menusAsTheCallerMeetsThem()
     QCOMPARE(key1.prompt, u"one.mp3"_s);
     QVERIFY(!key1.noDial);
     QVERIFY(!key1.builtInPrompt);
-    // A stored position beyond its list is shown, not hidden.
-    QCOMPARE(day.children.at(1).operation, u"Transfer to extension"_s + arrow + u"#999"_s);
+    // A stored position beyond its list is shown, not hidden: past the end of a numbered series
+    // as the number it stands for.
+    QCOMPARE(day.children.at(1).operation,
+             u"Transfer to extension"_s + arrow + u"Extension #1000"_s);
 
     const CallFlowNode& system = flow.roots.at(1);
     QVERIFY(!system.builtInPrompt); // a root of class 1 has no menu file at all

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <memory>
 
@@ -63,7 +64,7 @@ private slots:
             << u"Default"_s
             << QList<Value>{{u"SYS"_s, u"extMaxNum"_s, u"64"_s},
                             {u"FileName"_s, u"11_c2"_s, u"70"_s}}
-            << u"above the largest extension number 64"_s;
+            << u"Transfer to extension 71, above the largest extension number 64"_s;
         QTest::newRow("missing prompt")
             << u"Default"_s << QList<Value>{{u"FileName"_s, u"11"_s, u"nowhere.mp3"_s}}
             << u"nowhere.mp3"_s;
@@ -102,12 +103,21 @@ private slots:
         const QStringList checked = checkLines(Settings(installation), type);
 
         QStringList previewed;
+        QStringList cells;
         ScriptedDialogs dialogs;
-        dialogs.answerDialog([&previewed](QDialog& preview) {
+        dialogs.answerDialog([&previewed, &cells](QDialog& preview) {
             auto* list = preview.findChild<QListWidget*>(u"lstProblems"_s);
             QVERIFY(list);
             for (int i = 0; i < list->count(); ++i)
                 previewed << list->item(i)->text();
+            auto* table = preview.findChild<QTableWidget*>(u"tblFiles"_s);
+            QVERIFY(table);
+            for (int row = 0; row < table->rowCount(); ++row) {
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    if (const QTableWidgetItem* item = table->item(row, column))
+                        cells << item->text();
+                }
+            }
         });
         QWidget mainWindow;
         std::unique_ptr<EditorWindow> editor;
@@ -123,6 +133,10 @@ private slots:
         if (!expected.isEmpty()) {
             QVERIFY2(checked.join(u'\n').contains(expected), qPrintable(checked.join(u'\n')));
         }
+        // The rows number extensions as callers dial them, never by list position.
+        QVERIFY(!cells.join(u'\n').contains(u"#70"_s));
+        if (expected.startsWith(u"Transfer to extension 71"_s))
+            QVERIFY(cells.join(u'\n').contains(u"Extension #71"_s));
     }
 };
 
