@@ -22,8 +22,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
@@ -70,13 +72,22 @@ MainWindow::MainWindow(Installation& installation, EditorFactory editorFactory, 
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
 
-    auto* strip = new QWidget(client);
-    strip->setObjectName(u"picMainTool"_s);
-    strip->setFixedHeight(toolbarHeight());
-    buildToolbar(strip);
-    clientLayout->addWidget(strip);
-    // The toolbar has grown past the form's width; the window opens wide enough to show it all.
-    resize(std::max(width(), m_cmdImportSet->geometry().right() + twips(100)), height());
+    m_toolScroller = new QScrollArea(client);
+    m_toolScroller->setObjectName(u"toolScroller"_s);
+    m_toolScroller->setFrameShape(QFrame::NoFrame);
+    m_toolScroller->setFocusPolicy(Qt::NoFocus);
+    m_toolScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_toolScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_toolStrip = new QWidget(m_toolScroller);
+    m_toolStrip->setObjectName(u"picMainTool"_s);
+    buildToolbar(m_toolStrip);
+    // The toolbar has grown past the form's width; the window opens wide enough to show it all
+    // where the screen has the room.
+    m_toolStrip->setFixedSize(m_cmdImportSet->geometry().right() + twips(100), toolbarHeight());
+    m_toolScroller->setWidget(m_toolStrip);
+    m_toolScroller->setFixedHeight(toolbarHeight());
+    clientLayout->addWidget(m_toolScroller);
+    resize(std::max(width(), m_toolStrip->width()), height());
 
     m_editorHost = new QWidget(client);
     m_editorHost->setObjectName(u"editorHost"_s);
@@ -142,6 +153,21 @@ void MainWindow::buildToolbar(QWidget* strip)
     connect(m_cmdImport, &QPushButton::clicked, this, &MainWindow::onImportClicked);
 }
 
+// The form's buttons are as wide as an English caption needs; a longer one (a Chinese caption
+// with its letter) widens its button and moves the ones after it.
+void MainWindow::fitToolbarButtons()
+{
+    int left = m_cmdNew->x();
+    for (QPushButton* button :
+         {m_cmdNew, m_cmdDel, m_cmdRename, m_cmdExport, m_cmdImport, m_cmdImportSet}) {
+        button->setFixedWidth(std::max(button->width(), button->sizeHint().width()));
+        button->move(left, button->y());
+        left += button->width() + twips(100);
+    }
+    m_toolStrip->setFixedSize(left, toolbarHeight());
+    resize(std::max(width(), m_toolStrip->width()), height());
+}
+
 void MainWindow::setFlowsEnabled(bool enabled)
 {
     for (QWidget* control :
@@ -155,6 +181,7 @@ void MainWindow::setFlowsEnabled(bool enabled)
 MainWindow::LoadResult MainWindow::load(EditorOpening opening)
 {
     LocalizeForm(m_installation, this);
+    fitToolbarButtons();
     try {
         m_catalogue = std::make_unique<Catalogue>(m_installation.cataloguePath());
         setFlowsEnabled(true);
@@ -191,14 +218,16 @@ void MainWindow::placeOnScreen()
         m_editor          ? std::optional<int>(m_editor->minimumHeight())
         : m_pendingEditor ? std::optional<int>(editorMinimumHeight(*m_pendingEditor))
                           : std::nullopt;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (editorHeight) {
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
         const int needed = toolbarHeight() + *editorHeight + statusBar()->sizeHint().height();
         resize(width(),
                std::clamp(needed, height(), std::max(height(), available.height() - 3 * titleBar)));
     }
-    move(available.left() + (available.width() - width()) / 2,
-         available.top() + (available.height() - height()) / 2);
+    // Never larger than the screen: on a small one the toolbar and the editor scroll instead.
+    resize(std::min(width(), available.width()), std::min(height(), available.height() - titleBar));
+    move(available.left() + std::max(0, (available.width() - width()) / 2),
+         available.top() + std::max(0, (available.height() - titleBar - height()) / 2));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -259,6 +288,16 @@ bool MainWindow::switchTo(const QString& name)
     if (m_installation.currentLibrary == previous)
         reopenCurrentEditor();
     return m_installation.currentLibrary == name;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Room for the scroll bar only while the buttons do not fit.
+    const bool scrolls = centralWidget()->width() < m_toolStrip->width();
+    m_toolScroller->setFixedHeight(
+        toolbarHeight() +
+        (scrolls ? m_toolScroller->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 void MainWindow::paintEvent(QPaintEvent* event)

@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ivr {
@@ -58,10 +59,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildToolbar(QWidget* strip);
     void setFlowsEnabled(bool enabled);
+    void fitToolbarButtons();
 
     void onLibraryPicked(int index);
     void onNewClicked();
@@ -96,6 +99,9 @@ private:
     std::optional<int> m_pendingEditor; // the library type whose editor waits for the first paint
     QVBoxLayout* m_editorHostLayout = nullptr;
     QWidget* m_editorHost = nullptr;
+    // The toolbar scrolls sideways in a window narrower than its buttons (a small screen).
+    QScrollArea* m_toolScroller = nullptr;
+    QWidget* m_toolStrip = nullptr;
     QLabel* m_lbRecorderName = nullptr;
     QComboBox* m_cbRecorderName = nullptr;
     QPushButton* m_cmdNew = nullptr;

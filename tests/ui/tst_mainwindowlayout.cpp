@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -56,9 +57,15 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    // The window fits the screen, and the whole toolbar fits the window where the screen has
+    // the room for it.
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(window.width() <= available.width() && window.height() <= available.height());
+    const bool roomForTheToolbar = available.width() > 1100;
     for (const QPushButton* button :
          window.findChild<QWidget*>(u"picMainTool"_s)->findChildren<QPushButton*>()) {
-        QVERIFY2(button->geometry().right() < window.width(), qPrintable(button->objectName()));
+        if (roomForTheToolbar)
+            QVERIFY2(button->geometry().right() < window.width(), qPrintable(button->objectName()));
     }
 
     QCOMPARE(installation.currentLibrary, first);
@@ -79,6 +86,21 @@ void TestMainWindowLayout::keepsItsSizeAndScrollsTheEditor()
     QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
     QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >=
             editor->minimumSizeHint().expandedTo(editor->minimumSize()).height());
+
+    // So is every toolbar button: the toolbar scrolls to it, and it lies inside the window.
+    auto* toolScroller = window.findChild<QScrollArea*>(u"toolScroller"_s);
+    QVERIFY(toolScroller);
+    for (QPushButton* button :
+         window.findChild<QWidget*>(u"picMainTool"_s)->findChildren<QPushButton*>()) {
+        toolScroller->ensureWidgetVisible(button, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+        QVERIFY2(window.rect().contains(shown), qPrintable(button->objectName()));
+        const QRect inView(button->mapTo(toolScroller->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(toolScroller->viewport()->rect().contains(inView),
+                 qPrintable(button->objectName()));
+    }
+    QVERIFY(toolScroller->horizontalScrollBar()->isVisible());
 }
 
 void TestMainWindowLayout::editorBuiltAfterTheFirstPaintFitsTheWindow_data()
