@@ -16,7 +16,8 @@ public:
     {
         EndOfMedia,
         Failed, // the file cannot be read or played, or the sound system failed
-        Stopped // playback stopped for another reason; the end of the media may still follow
+        Stopped, // playback stopped for another reason; the end of the media may still follow
+        NoOutput // there is no sound device to play to: nothing would be heard
     };
     using Listener = std::function<void(Event)>;
 

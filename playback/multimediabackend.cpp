@@ -1,7 +1,9 @@
 // The playback module: the media back end on Qt Multimedia.
 #include "playback/mediabackend.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -18,10 +20,16 @@ public:
         m_player.setAudioOutput(&m_output);
         QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
                          [this](QMediaPlayer::MediaStatus status) {
-                             if (status == QMediaPlayer::EndOfMedia)
-                                 m_listener(Event::EndOfMedia);
-                             else if (status == QMediaPlayer::InvalidMedia)
+                             if (status == QMediaPlayer::InvalidMedia) {
                                  m_listener(Event::Failed);
+                             } else if (m_noDevice && (status == QMediaPlayer::BufferedMedia ||
+                                                       status == QMediaPlayer::EndOfMedia)) {
+                                 // The file plays, but to nobody.
+                                 stop();
+                                 m_listener(Event::NoOutput);
+                             } else if (status == QMediaPlayer::EndOfMedia) {
+                                 m_listener(Event::EndOfMedia);
+                             }
                          });
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
                          [this](QMediaPlayer::Error error) {
@@ -39,6 +47,9 @@ public:
 
     void play(const QString& absoluteFilePath) override
     {
+        // Without a device the player runs to the end in silence, as if all went well; a file
+        // that cannot be played still says so first.
+        m_noDevice = QMediaDevices::defaultAudioOutput().isNull();
         m_player.setSource(QUrl::fromLocalFile(absoluteFilePath));
         m_player.play();
     }
@@ -57,6 +68,7 @@ public:
 
 private:
     Listener m_listener;
+    bool m_noDevice = false;
     // The output is declared first so that it outlives the player that plays into it.
     QAudioOutput m_output;
     QMediaPlayer m_player;

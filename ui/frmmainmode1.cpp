@@ -454,9 +454,11 @@ void FrmMainMode1::onPlayerDone(int notifyCode)
     if (notifyCode == PromptPlayer::Successful)
         m_playing = false;
     showPlayButtons();
-    if (notifyCode == PromptPlayer::Failure) {
-        Dialogs::current().message(this, text(u"1123").arg(m_playingFile), caption(),
-                                   Dialogs::Icon::Critical);
+    if (notifyCode == PromptPlayer::Failure || notifyCode == PromptPlayer::NoSoundDevice) {
+        Dialogs::current().message(
+            this,
+            text(notifyCode == PromptPlayer::Failure ? u"1123" : u"1124").arg(m_playingFile),
+            caption(), Dialogs::Icon::Critical);
     }
 }
 

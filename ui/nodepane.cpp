@@ -406,9 +406,11 @@ void NodePane::onPlaybackDone(int notifyCode)
         return;
     setPlaying(false);
     m_player->close();
-    if (notifyCode == PromptPlayer::Failure) {
-        Dialogs::current().message(this, text(u"6033").arg(m_playingFile), QString(),
-                                   Dialogs::Icon::Critical);
+    if (notifyCode == PromptPlayer::Failure || notifyCode == PromptPlayer::NoSoundDevice) {
+        Dialogs::current().message(
+            this,
+            text(notifyCode == PromptPlayer::Failure ? u"6033" : u"6034").arg(m_playingFile),
+            QString(), Dialogs::Icon::Critical);
     }
 }
 

@@ -72,6 +72,9 @@ void QtPromptPlayer::onBackendEvent(MediaBackend::Event event)
     case MediaBackend::Event::Failed:
         endPlayback(Failure);
         break;
+    case MediaBackend::Event::NoOutput:
+        endPlayback(NoSoundDevice);
+        break;
     case MediaBackend::Event::Stopped: {
         // A stop that is neither the end of the media nor an error still ends the playback;
         // the end-of-media status may follow the stop, so wait for the event loop first.

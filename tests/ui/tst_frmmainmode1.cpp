@@ -64,7 +64,7 @@ QByteArray languageTexts()
     texts += "1100=Undo\n1101=Redo\n1110=Switch of %1\n1111=File of %1\n"
              "1112=Type of %1 in %2\n1113=Value of %1 in %2\n1114=Model\n1115=Save\n"
              "1116=Changed outside\n1120=Browse\n1121=Pick a file\n1122=Play %1\n"
-             "1123=Cannot play %1\n";
+             "1123=Cannot play %1\n1124=No sound device for %1\n";
     return texts;
 }
 
@@ -679,6 +679,14 @@ void TestFrmMainMode1::aPromptThatCannotPlayIsReported()
     QCOMPARE(m_dialogs->messages().first().icon, Dialogs::Icon::Critical);
     QCOMPARE(m_dialogs->messages().first().text,
              u"Cannot play "_s + QDir::toNativeSeparators(fixture.folderPath(u"ogm/src/a.mp3"_s)));
+
+    // Nothing to play to is said as such.
+    play->click();
+    fixture.player->finish(PromptPlayer::NoSoundDevice);
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->messages().last().text,
+             u"No sound device for "_s +
+                 QDir::toNativeSeparators(fixture.folderPath(u"ogm/src/a.mp3"_s)));
 }
 
 void TestFrmMainMode1::keyListsOpenWideEnoughToReadTheirEntries_data()

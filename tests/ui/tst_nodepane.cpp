@@ -40,6 +40,7 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "4122=After goodbye\r\n4201=Code A\r\n4202=Code B\r\n"
                                 "4190=Tip of node 12\r\n"
                                 "6040=Nothing chosen\r\n"
+                                "6033=Cannot play %1\r\n6034=No sound device for %1\r\n"
                                 "[public]\r\n"
                                 "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
                                 "3004=Copy %1 as:\r\n3005=Copy prompt\r\n"
@@ -649,12 +650,19 @@ private slots:
         QTest::addColumn<int>("notifyCode");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("message"); // what the user is told, before the file's path
 
         QTest::newRow("finished") << int(PromptPlayer::Successful) << idle
-                                  << QStringList{u"close"_s};
-        QTest::newRow("failed") << int(PromptPlayer::Failure) << idle << QStringList{u"close"_s};
-        QTest::newRow("superseded") << int(PromptPlayer::Superseded) << playing << QStringList();
-        QTest::newRow("aborted") << int(PromptPlayer::Aborted) << playing << QStringList();
+                                  << QStringList{u"close"_s} << QString();
+        QTest::newRow("failed") << int(PromptPlayer::Failure) << idle << QStringList{u"close"_s}
+                                << u"Cannot play "_s;
+        // Silence with no word of why is what a machine without speakers gave before.
+        QTest::newRow("no sound device") << int(PromptPlayer::NoSoundDevice) << idle
+                                         << QStringList{u"close"_s} << u"No sound device for "_s;
+        QTest::newRow("superseded") << int(PromptPlayer::Superseded) << playing << QStringList()
+                                    << QString();
+        QTest::newRow("aborted") << int(PromptPlayer::Aborted) << playing << QStringList()
+                                 << QString();
     }
 
     void theEndOfPlayback()
@@ -662,6 +670,7 @@ private slots:
         QFETCH(int, notifyCode);
         QFETCH(QStringList, captions);
         QFETCH(QStringList, commands);
+        QFETCH(QString, message);
 
         PaneFixture fixture;
         fixture.selectNode(u"12"_s);
@@ -672,6 +681,12 @@ private slots:
         fixture.player().finish(notifyCode);
         QCOMPARE(fixture.captions(), captions);
         QCOMPARE(fixture.player().commands(), commands);
+        QCOMPARE(fixture.dialogs().messages().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(fixture.dialogs().messages().first().text,
+                     message + QDir::toNativeSeparators(fixture.sourceFolder() + u"/Busy.mp3"_s));
+            QCOMPARE(fixture.dialogs().messages().first().icon, ivr::Dialogs::Icon::Critical);
+        }
     }
 
     void nothingToListenTo_data()
