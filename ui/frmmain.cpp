@@ -575,7 +575,7 @@ void FrmMain::addMenuNode()
     try {
         const qint16 layer = MenuTree::layerLimit(m_settings, parentKey);
         if (!MenuTree::acceptsChild(parentKey, layer)) {
-            Dialogs::current().message(this, text(u"2006") + QString::number(layer), caption(),
+            Dialogs::current().message(this, text(u"2006").arg(layer), caption(),
                                        Dialogs::Icon::Critical);
             return;
         }

@@ -35,7 +35,7 @@ const QByteArray englishTexts =
     "3000=No place for %3 of %1\r\n3003=Old value kept\r\n3008=%1 not deleted\r\n"
     "[frmMain]\r\n"
     "1001=Folders\r\n1002=System\r\n1017=No dial\r\n1018=Basic\r\n"
-    "1021=Too long\r\n2004=Key #\r\n2006=Limit:\r\n"
+    "1021=Too long\r\n2004=Key #\r\n2006=Limit:%1\r\n"
     "2007=No root delete\r\n2010=Saved\r\n2011=Add failed\r\n"
     "2012=Add menu\r\n2013=Which key?\r\n2014=New menu\r\n2017=List full\r\n"
     "2015=Add\r\n2016=Delete\r\n4126=Ringback\r\n4127=Music\r\n"
