@@ -18,9 +18,9 @@ const QStringList audioPatterns{u"*.wav"_s,  u"*.flac"_s, u"*.ogg"_s, u"*.oga"_s
 
 } // namespace
 
-QString promptFileFilter()
+QString promptFileFilter(const QString& audioCaption)
 {
-    return u"Audio (*.mp3 "_s + audioPatterns.join(u' ') + u");;mp3(*.mp3)"_s;
+    return audioCaption + u" (*.mp3 "_s + audioPatterns.join(u' ') + u");;mp3(*.mp3)"_s;
 }
 
 bool needsConversion(const QString& path)

@@ -8,8 +8,9 @@
 
 namespace ivr {
 
-// The file filter of the prompt pickers: audio files that can be converted first, MP3 only second.
-QString promptFileFilter();
+// The file filter of the prompt pickers: audio files that can be converted first, under the
+// caption audioCaption (the interface language's word for them), MP3 only second.
+QString promptFileFilter(const QString& audioCaption);
 
 // Whether a picked prompt has to be converted before the exchange can play it: its name does not
 // end in ".mp3" (letter case ignored).

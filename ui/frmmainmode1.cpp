@@ -384,7 +384,8 @@ void FrmMainMode1::pickPromptFile(int s)
 {
     const QString folder = m_installation.ogmSourceFolder();
     const std::optional<QString> picked =
-        Dialogs::current().openFile(this, folder, promptFileFilter());
+        Dialogs::current().openFile(
+            this, folder, promptFileFilter(LoadText(m_installation, u"frmConvert", u"1004")));
     if (!picked)
         return;
     // The exchange plays only MP3: a recording of another format is converted into the folder.

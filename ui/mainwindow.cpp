@@ -523,7 +523,7 @@ void MainWindow::onImportSetClicked()
         showCritical(error.description(), withoutMnemonic(m_cmdImportSet->text()));
         return;
     }
-    QStringList lines{text(u"1202") + QString::number(report.imported.size())};
+    QStringList lines{text(u"1202").arg(report.imported.size())};
     const auto addNotes = [&lines](const QString& heading, const QList<DecodeNote>& notes) {
         if (notes.isEmpty())
             return;

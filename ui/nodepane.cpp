@@ -341,7 +341,9 @@ void NodePane::pickPromptFile(int page)
     try {
         const QString sourceFolder = m_sourceFolder();
         const std::optional<QString> chosen =
-            Dialogs::current().openFile(this, sourceFolder, promptFileFilter());
+            Dialogs::current().openFile(
+                this, sourceFolder,
+                promptFileFilter(LoadText(m_settings.installation(), u"frmConvert", u"1004")));
         if (!chosen)
             return;
         // The exchange plays only MP3: a recording of another format is converted first; the box

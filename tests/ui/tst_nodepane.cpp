@@ -44,7 +44,8 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "[public]\r\n"
                                 "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
                                 "3004=Copy %1 as:\r\n3005=Copy prompt\r\n"
-                                "3006=Taken: %1\r\n3007=Unusable: %1\r\n";
+                                "3006=Taken: %1\r\n3007=Unusable: %1\r\n"
+                                "[frmConvert]\r\n1004=Sound\r\n";
 
 // Root 1 (class 0) offers no-dial handling; node 12 has a prompt and chose N with no-dial on,
 // node 11 has nothing stored yet. Root 2 is of class 1.
@@ -402,7 +403,8 @@ private slots:
         const auto shown = fixture.dialogs().shown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().startFolder, fixture.sourceFolder());
-        QCOMPARE(shown.first().filter, ivr::promptFileFilter());
+        QCOMPARE(shown.first().filter, ivr::promptFileFilter(u"Sound"_s));
+        QVERIFY(shown.first().filter.startsWith(u"Sound (*.mp3 "_s));
         QCOMPARE(fixture.box(0)->text(), u"outside.mp3"_s);
         QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/outside.mp3"_s),
                  QByteArray("ID3 outside"));
