@@ -4,6 +4,7 @@
 #include "editor/segmentconfig.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "voiceset/choicetable.h"
 #include "voiceset/menusetdecoder.h"
 #include "voiceset/namemeaning.h"
 #include "voiceset/openedlibraryplan.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,7 +51,7 @@ class MeaningReader
 public:
     MeaningReader(const Settings& settings, int libraryType)
         : m_installation(settings.installation()), m_libraryType(libraryType),
-          m_values(TemplateValues::ofLibrary(settings))
+          m_values(widestLists(TemplateValues::ofLibrary(settings)))
     {
     }
 
@@ -61,6 +63,20 @@ public:
     }
 
 private:
+    // The editor's lists run to the largest extension and group numbers of the system page or
+    // beyond, so that a choice made before the numbers were lowered keeps the number it was made
+    // with; Make writes it, so it is read against lists as wide.
+    static TemplateValues widestLists(TemplateValues values)
+    {
+        const SeriesLimits stored = seriesLimits(values);
+        const SeriesLimits widest;
+        values.set(u"SYS"_s, u"extMaxNum"_s,
+                   QString::number(std::max(stored.extMaxNum, widest.extMaxNum)));
+        values.set(u"SYS"_s, u"groupMaxNum"_s,
+                   QString::number(std::max(stored.groupMaxNum, widest.groupMaxNum)));
+        return values;
+    }
+
     NameMeaning readMenuName(const QString& name) const
     {
         const MenuSetDecoding decoding = decodeMenuSet({name}, m_values);

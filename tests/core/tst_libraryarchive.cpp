@@ -13,8 +13,8 @@
 #include "support/ziparchive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -160,6 +160,8 @@ private slots:
     void importedLibraryUsesItsOwnFolders();
     void hostileArchiveIsRefused_data();
     void hostileArchiveIsRefused();
+    void entryLimitCountsEveryEntry_data();
+    void entryLimitCountsEveryEntry();
     void sharedPromptWithOtherContentIsNotReplaced();
     void takenNameIsRefused();
     void exportNeverReplacesAFileFromTheCommandLine();
@@ -310,6 +312,13 @@ void TestLibraryArchive::hostileArchiveIsRefused_data()
     QTest::newRow("PBX model this installation does not have")
         << replaced(u"manifest.json"_s, manifest().replace("\"pbxModel\":0", "\"pbxModel\":9"))
         << Damage::None << normal << u"does not have"_s;
+    QTest::newRow("PBX model with a fraction")
+        << replaced(u"manifest.json"_s, manifest().replace("\"pbxModel\":0", "\"pbxModel\":0.5"))
+        << Damage::None << normal << u"\"pbxModel\" is not a whole number"_s;
+    QTest::newRow("library type with a fraction")
+        << replaced(u"manifest.json"_s,
+                    manifest().replace("\"libraryType\":0", "\"libraryType\":0.5"))
+        << Damage::None << normal << u"\"libraryType\" is not a whole number"_s;
     QTest::newRow("PBX model under another name")
         << replaced(u"manifest.json"_s, manifest().replace("M408J-TQ", "X100")) << Damage::None
         << normal << u"does not have"_s;
@@ -367,6 +376,38 @@ void TestLibraryArchive::hostileArchiveIsRefused()
         Catalogue catalogue(installation.cataloguePath());
         importLibraryArchive(installation, catalogue, archive, u"Imported"_s);
         QCOMPARE(folder.readFile(u"Imported/src/welcome.mp3"_s), "ID3 MARKER-OF-THE-PROMPT");
+    }
+}
+
+// An archive with as many entries as the limit allows is imported; one entry more is refused.
+void TestLibraryArchive::entryLimitCountsEveryEntry_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("imported");
+    const int entries = int(goodEntries().size());
+    QTest::newRow("exactly the limit") << entries << true;
+    QTest::newRow("one entry more than the limit") << entries - 1 << false;
+}
+
+void TestLibraryArchive::entryLimitCountsEveryEntry()
+{
+    QFETCH(int, limit);
+    QFETCH(bool, imported);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const QTemporaryDir outside;
+    const QString archive = outside.filePath(u"limit.zip"_s);
+    ivr::test::writeZip(archive, goodEntries());
+    ArchiveLimits limits;
+    limits.entries = limit;
+    Catalogue catalogue(folder.installation().cataloguePath());
+    try {
+        importLibraryArchive(folder.installation(), catalogue, archive, u"Imported"_s, limits);
+        QVERIFY2(imported, "the archive was imported");
+        QCOMPARE(folder.readFile(u"Imported/src/welcome.mp3"_s), "ID3 MARKER-OF-THE-PROMPT");
+    } catch (const Error& error) {
+        QVERIFY2(!imported, qPrintable(error.description()));
+        QVERIFY2(error.description().contains(u"more than %1 entries"_s.arg(limit)),
+                 qPrintable(error.description()));
     }
 }
 
@@ -437,6 +478,24 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
         big[i] = char(i / 4096);
     from.writeFile(u"Default/src/long.mp3"_s, big);
     const QTemporaryDir outside;
+    // The kills are aimed across the time a whole run takes here and now, the first at once, so
+    // that every round kills a run at another moment and some always land while one runs.
+    constexpr int rounds = 12;
+    const QString measured = outside.filePath(u"measured.zip"_s);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(
+        runCliAt(from.path(), {u"export"_s, u"--library"_s, u"Default"_s, u"--out"_s, measured})
+            .exitCode,
+        0);
+    const qint64 exportMs = clock.restart();
+    QCOMPARE(
+        runCliAt(to.path(), {u"import-archive"_s, measured, u"--name"_s, u"Measured"_s}).exitCode,
+        0);
+    const qint64 importMs = clock.elapsed();
+    const auto killAt = [](qint64 wholeRunMs, int round) {
+        return int(wholeRunMs * round / rounds);
+    };
     const auto toBefore = folderSnapshot(to.path());
     const auto unchangedPart = [](QMap<QString, QByteArray> snapshot) {
         snapshot.removeIf([](const auto& entry) {
@@ -451,20 +510,19 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
 
     int killedExports = 0;
     int killedImports = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const QString archive = outside.filePath(u"a%1.zip"_s.arg(round));
         killedExports += ivr::test::killCliAt(
             from.path(), {u"export"_s, u"--library"_s, u"Default"_s, u"--out"_s, archive},
-            int(QRandomGenerator::global()->bounded(200)));
+            killAt(exportMs, round));
         if (QFileInfo::exists(archive))
             QCOMPARE(readArchiveManifest(archive).libraryName, u"Default"_s);
         else
             QCOMPARE(runCliAt(from.path(), {u"export"_s, u"--out"_s, archive}).exitCode, 0);
 
         const QString name = u"K%1"_s.arg(round);
-        killedImports +=
-            ivr::test::killCliAt(to.path(), {u"import-archive"_s, archive, u"--name"_s, name},
-                                 int(QRandomGenerator::global()->bounded(200)));
+        killedImports += ivr::test::killCliAt(
+            to.path(), {u"import-archive"_s, archive, u"--name"_s, name}, killAt(importMs, round));
         const bool listed =
             Catalogue(to.installation().cataloguePath()).GetLibraryType(name).has_value();
         if (QFileInfo::exists(to.filePath(name))) {
@@ -481,6 +539,8 @@ void TestLibraryArchive::killedExportAndImportLeaveNothingHalf()
         // At most the killed import's own: each import removes those of the imports before it.
         QVERIFY2(to.stagingLeftovers().size() <= 1, qPrintable(to.stagingLeftovers().join(u' ')));
     }
+    qInfo("%d exports and %d imports of %d were killed while running", killedExports, killedImports,
+          rounds);
     QVERIFY(killedExports > 0);
     QVERIFY(killedImports > 0);
     const QString archive = outside.filePath(u"a0.zip"_s);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -180,6 +181,8 @@ void TestLibraryStaging::commit()
     const TemporaryProgramFolder program(ProgramData::Installed);
     const Installation installation = program.installation();
     const QString name = u"New library"_s;
+    // A program folder others may read: the staging folder is private, the library must not be.
+    QCOMPARE(chmod(QFile::encodeName(program.path()).constData(), 0750), 0);
     const QTemporaryDir outside;
     writeFile(outside.filePath(u"elsewhere/precious.mp3"_s), "someone's recording");
     const QStringList outsideBefore = treeDigest(outside.path());
@@ -218,6 +221,11 @@ void TestLibraryStaging::commit()
         }
         QCOMPARE(digestOf(program.path(), name),
                  committed ? placedAs(treeDigest(reference.path()), name) : obstacle);
+        if (committed) {
+            struct stat library;
+            QCOMPARE(stat(QFile::encodeName(target).constData(), &library), 0);
+            QCOMPARE(library.st_mode & 0777, mode_t(0750));
+        }
         QCOMPARE(catalogue.GetLibraryType(name),
                  committed ? std::optional<int>(MultiSegment) : std::nullopt);
     }

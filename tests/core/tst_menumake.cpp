@@ -453,17 +453,51 @@ private slots:
         QVERIFY(!problem.contains(u"take6.wav"_s));
     }
 
+    // The message names five files; a sixth is only counted, as a line of its own in the
+    // question.
+    void foreignFilesMessagesNameTheFirstFive_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("five: all named") << 5;
+        QTest::newRow("six: one only counted") << 6;
+    }
+    void foreignFilesMessagesNameTheFirstFive()
+    {
+        QFETCH(int, count);
+        QStringList files;
+        for (int i = 1; i <= count; ++i)
+            files << u"take%1.wav"_s.arg(i);
+        MenuMakeFixture fixture;
+        const QStringList lines =
+            foreignFilesQuestion(fixture.installation, u"/out"_s, files).split(u'\n');
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(lines.contains(u"    take%1.wav"_s.arg(i)));
+        QVERIFY(!lines.contains(u"    take6.wav"_s));
+        QCOMPARE(lines.contains(u"    \u2026"_s), count > 5);
+        QVERIFY2(lines.at(lines.size() - 3).endsWith(u' ' + QString::number(count)),
+                 qPrintable(lines.join(u'\n')));
+
+        const QString problem = foreignFilesProblem(u"/out"_s, files);
+        QCOMPARE(problem.contains(u"more"_s), count > 5);
+        QVERIFY2(problem.contains(u"take5.wav"_s), qPrintable(problem));
+    }
+
     void acceptsOrdinaryOutputFolders_data()
     {
         QTest::addColumn<QString>("relativeFolder");
         QTest::newRow("library default") << u"program/lib/RAZUDUZU"_s;
         QTest::newRow("inside the source folder") << u"program/lib/src/out"_s;
         QTest::newRow("next to the program folder") << u"elsewhere"_s;
+        // Inside means below the folder, not a name that starts like it.
+        QTest::newRow("beside the config folder, named like it") << u"program/configured"_s;
+        QTest::newRow("beside another library's folder, named like it") << u"program/other2"_s;
     }
     void acceptsOrdinaryOutputFolders()
     {
         QFETCH(QString, relativeFolder);
         MenuMakeFixture fixture;
+        MenuMakeFixture::writeFile(fixture.installation.pathBelow(u"config/0/config.ini"_s), "[x]");
+        MenuMakeFixture::writeFile(fixture.installation.pathBelow(u"other/config.ini"_s), "");
         MenuMakeInputs inputs = fixture.inputs({});
         inputs.shown.outputFolder = fixture.scratchPath(relativeFolder);
         MenuMake(fixture.settings, inputs);

@@ -358,11 +358,13 @@ private slots:
         };
         for (const QString& name : built)
             QTest::addRow("own %s", qPrintable(name)) << name << true;
+        // A system file has seven fields after the Y: Yellow1.mp3 is someone's recording.
         const QStringList foreign{
             u"notes.txt"_s,     u"greeting.mp3"_s,   u"sales.mp3"_s,    u"welcome.mp3"_s,
             u"message1.mp3"_s,  u"2024-01-05.mp3"_s, u"sftone.wav"_s,   u"1A%%%E%%.MP3"_s,
             u".1A%%%E%%.mp3"_s, u"1A%%%.mp3"_s,      u"1A%%%E %.mp3"_s, u"U5@C@C%%.mp3"_s,
             u"U0@C@Z%%.mp3"_s,  u"SFTONE.wav.bak"_s, u"desktop.ini"_s,  u"Y.mp3"_s,
+            u"Yellow1.mp3"_s,   u"Y30105A.mp3"_s,
         };
         for (const QString& name : foreign)
             QTest::addRow("foreign %s", qPrintable(name)) << name << false;

@@ -86,6 +86,9 @@ void TestAudioDuration::durations_data()
         << QByteArray("\xFF\x00junk", 6) + mpeg2 << qint64(3600);
     // MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417-byte frames of 1152 samples.
     QTest::newRow("MPEG-1 layer III") << frames(0xFB, 0x90, 417, 383) << qint64(10004);
+    // MPEG-2 layer II, 16 kbit/s, 16 kHz: 144-byte frames of 1152 samples, 72 ms each; only
+    // layer III halves the samples of MPEG-2.
+    QTest::newRow("MPEG-2 layer II") << frames(0xF5, 0x28, 144, 100) << qint64(7200);
     QTest::newRow("a cut last frame is not counted")
         << mpeg2 + mpegFrame(0xF3, 0x28, 72).left(40) << qint64(3600);
     QTest::newRow("wave") << wave(16000, 24000) << qint64(1500);

@@ -23,6 +23,7 @@ enum class Oddity
     MenuWithoutPrompt,    // node 12 has keys below it but no prompt
     NoOperation,          // node 11's operation is cleared
     ExtensionBeyondLimit, // node 11 transfers to extension 41, the system page allows 20
+    ExtensionAtLimit,     // node 11 transfers to extension 64, the system page allows 64
     GroupBeyondLimit,     // node 122 rings group 9, the system page allows 4
     NoDialWithoutChoice,  // node 12's no-dial switch is on, its operation cleared
     RootMakesNoFile,      // root 2 has neither prompt nor a file-making operation
@@ -31,7 +32,25 @@ enum class Oddity
     RenamedWave,          // sales.mp3 is a WAV file
     EmptyPrompt,          // sales.mp3 is empty
     TruncatedPrompt,      // sales.mp3 cut after 100 bytes: still MP3, just short
+    Mpeg2LayerII,         // sales.mp3 is MPEG-2 layer II: frames of 1,152 samples
+    Mpeg25LayerII,        // sales.mp3 is MPEG-2.5 layer II
 };
+
+// Frames of 16 kbit/s, 1,152 samples each, so 144 bytes at 16 kHz and 288 bytes at 8 kHz; byte1
+// carries version and layer, byte2 bit rate and sample rate.
+QByteArray layerTwoFrames(uchar byte1, uchar byte2, int length)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 20; ++i) {
+        QByteArray frame(length, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(byte1);
+        frame[2] = char(byte2);
+        frame[3] = char(0xC4);
+        bytes += frame;
+    }
+    return bytes;
+}
 
 void makeOdd(const TemporaryProgramFolder& folder, const Settings& settings, Oddity oddity)
 {
@@ -56,6 +75,10 @@ void makeOdd(const TemporaryProgramFolder& folder, const Settings& settings, Odd
         settings.WriteFileNameValue(u"122_c2"_s, u"8"_s);
         settings.WriteSysValue(u"groupMaxNum"_s, u"4"_s);
         break;
+    case Oddity::ExtensionAtLimit:
+        settings.WriteFileNameValue(u"11_c2"_s, u"63"_s);
+        settings.WriteSysValue(u"extMaxNum"_s, u"64"_s);
+        break;
     case Oddity::NoDialWithoutChoice:
         settings.WriteNoDialValue(u"12_c0"_s, QString());
         break;
@@ -76,6 +99,12 @@ void makeOdd(const TemporaryProgramFolder& folder, const Settings& settings, Odd
         break;
     case Oddity::TruncatedPrompt:
         writePrompt(folder.readFile(u"Default/src/welcome.mp3"_s).left(100));
+        break;
+    case Oddity::Mpeg2LayerII:
+        writePrompt(layerTwoFrames(0xF5, 0x28, 144));
+        break;
+    case Oddity::Mpeg25LayerII:
+        writePrompt(layerTwoFrames(0xE5, 0x28, 288));
         break;
     }
 }
@@ -115,6 +144,8 @@ void TestPlanWarnings::eachOddityWarnsOnce_data()
                                   << true;
     QTest::newRow("extension beyond the system page")
         << menu << Oddity::ExtensionBeyondLimit << u"extension 41, above"_s << true;
+    QTest::newRow("extension at the system page's largest number")
+        << menu << Oddity::ExtensionAtLimit << QString() << true;
     QTest::newRow("group beyond the system page")
         << menu << Oddity::GroupBeyondLimit << u"group 9, above"_s << true;
     QTest::newRow("no-dial without a choice")
@@ -130,6 +161,12 @@ void TestPlanWarnings::eachOddityWarnsOnce_data()
     QTest::newRow("empty prompt") << menu << Oddity::EmptyPrompt
                                   << u"\"sales.mp3\" holds no audio"_s << true;
     QTest::newRow("truncated MP3") << menu << Oddity::TruncatedPrompt << QString() << true;
+    QTest::newRow("MPEG-2 layer II")
+        << menu << Oddity::Mpeg2LayerII << u"\"sales.mp3\" is MPEG audio layer II, not layer III"_s
+        << true;
+    QTest::newRow("MPEG-2.5 layer II")
+        << menu << Oddity::Mpeg25LayerII << u"\"sales.mp3\" is MPEG audio layer II, not layer III"_s
+        << true;
 }
 
 void TestPlanWarnings::eachOddityWarnsOnce()

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <dlfcn.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -52,6 +55,16 @@ Content contentOf(const QString& folder)
     return content;
 }
 
+// Each flush to disk asked for while a target is watched: the folder whose filesystem was
+// flushed, and what the target held at that moment.
+struct Flush
+{
+    QString folder;
+    Content target;
+};
+QList<Flush> flushes;
+QString watchedTarget;
+
 const Content oldSet{u"a.mp3=old a"_s, u"b.mp3=old b"_s};
 const Content newSet{u"a.mp3=new a"_s, u"c.mp3=new c"_s};
 const Content missing{u"missing"_s};
@@ -89,6 +102,23 @@ private:
 
 } // namespace
 
+// The test program's own syncfs is found before the C library's, which it calls after taking
+// note: a flush is seen where it happens, with no hook in the code that asks for it.
+extern "C" int syncfs(int descriptor) noexcept
+{
+    if (!watchedTarget.isEmpty()) {
+        flushes.append({QFileInfo(u"/proc/self/fd/%1"_s.arg(descriptor)).symLinkTarget(),
+                        contentOf(watchedTarget)});
+    }
+    using Syncfs = int (*)(int);
+    static const auto system = reinterpret_cast<Syncfs>(dlsym(RTLD_NEXT, "syncfs"));
+    if (!system) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return system(descriptor);
+}
+
 class TestStagedFolder : public QObject
 {
     Q_OBJECT
@@ -119,6 +149,36 @@ private slots:
         QCOMPARE(contentOf(place.target()), newSet);
         QCOMPARE(place.entries(), (QStringList{u"RAZUDUZU"_s, u"config.ini"_s, u"src"_s}));
         QCOMPARE(place.neighbours(), neighbours);
+    }
+
+    // The new content is on disk before a name points to it: its filesystem is flushed once,
+    // while the target still holds what it held.
+    void flushesTheNewContentBeforePuttingItInPlace_data()
+    {
+        QTest::addColumn<Content>("before");
+        QTest::newRow("folder with content") << oldSet;
+        QTest::newRow("no folder yet") << missing;
+    }
+    void flushesTheNewContentBeforePuttingItInPlace()
+    {
+        QFETCH(Content, before);
+        Place place;
+        if (before != missing)
+            fill(place.target(), before);
+        StagedFolder folder(place.target());
+        QVERIFY2(folder.open(), qPrintable(folder.errorString()));
+        fill(folder.path(), newSet);
+        const QString staging = QFileInfo(folder.path()).canonicalFilePath();
+
+        flushes.clear();
+        watchedTarget = place.target();
+        const bool committed = folder.commit();
+        watchedTarget.clear();
+        QVERIFY2(committed, qPrintable(folder.errorString()));
+        QCOMPARE(flushes.size(), 1);
+        QCOMPARE(flushes.front().folder, staging);
+        QCOMPARE(flushes.front().target, before);
+        QCOMPARE(contentOf(place.target()), newSet);
     }
 
     void anUncommittedReplacementChangesNothing()

@@ -56,9 +56,15 @@ private slots:
     void nodeNames();
     void systemNames_data();
     void systemNames();
+    void systemListPositions_data();
+    void systemListPositions();
     void extensionNames();
+    void missingExtensionFilesAreNoted_data();
+    void missingExtensionFilesAreNoted();
     void segmentNames_data();
     void segmentNames();
+    void segmentKeyValuesAgainstTheModels_data();
+    void segmentKeyValuesAgainstTheModels();
     void refusedAndAmbiguousNames();
     void everyChoiceOfTheDeliveredListsReadsBack();
 };
@@ -155,6 +161,49 @@ void TestVoiceSetDecode::systemNames()
     QCOMPARE(SystemFileName(system), fileName);
 }
 
+// A list position loads only when the model's list has an entry there; positions count from 0.
+void TestVoiceSetDecode::systemListPositions_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("ringList");    // [SYS] RingDealModeStr; "" for the default of three
+    QTest::addColumn<QString>("refusedList"); // "" when the name is read
+
+    QTest::newRow("ring mode, last entry") << u"Y32105AP.mp3"_s << QString() << QString();
+    QTest::newRow("ring mode, one past the last")
+        << u"Y33105AP.mp3"_s << QString() << u"RingDealModeStr"_s;
+    QTest::newRow("ring mode, past the template's own list")
+        << u"Y32105AP.mp3"_s << u"4126,4127"_s << u"RingDealModeStr"_s;
+    QTest::newRow("follow-me, last entry") << u"Y30305AP.mp3"_s << QString() << QString();
+    QTest::newRow("follow-me, one past the last")
+        << u"Y30405AP.mp3"_s << QString() << u"FollowMeStr"_s;
+    QTest::newRow("call-back, last entry") << u"Y30115AP.mp3"_s << QString() << QString();
+    QTest::newRow("call-back, one past the last")
+        << u"Y30125AP.mp3"_s << QString() << u"CuiGuaStr"_s;
+}
+
+void TestVoiceSetDecode::systemListPositions()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, ringList);
+    QFETCH(QString, refusedList);
+
+    TemplateValues values = menuTemplate(0);
+    if (!ringList.isEmpty())
+        values.set(u"SYS"_s, u"RingDealModeStr"_s, ringList);
+    const MenuSetDecoding decoding = decodeMenuSet({fileName}, values);
+    QStringList refused;
+    for (const DecodeNote& note : decoding.notDecoded) {
+        if (note.fileName == fileName)
+            refused << note.reason;
+    }
+    if (refusedList.isEmpty()) {
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
+    } else {
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.front().contains(refusedList), qPrintable(refused.front()));
+    }
+}
+
 void TestVoiceSetDecode::extensionNames()
 {
     TemplateValues values = menuTemplate(0);
@@ -173,6 +222,32 @@ void TestVoiceSetDecode::extensionNames()
     QCOMPARE(otherModel.notDecoded.size(), 1);
     QCOMPARE(otherModel.notDecoded.front().fileName, u"U0ACEO%%.mp3"_s);
     QVERIFY(otherModel.extensionValues.isEmpty());
+}
+
+// Each of the five group and ring files left out of a model-2 set is noted: its values stay the
+// template's, which the set may not have had.
+void TestVoiceSetDecode::missingExtensionFilesAreNoted_data()
+{
+    QTest::addColumn<int>("missing");
+    for (int line = 0; line <= 4; ++line)
+        QTest::addRow("without U%d", line) << line;
+}
+
+void TestVoiceSetDecode::missingExtensionFilesAreNoted()
+{
+    QFETCH(int, missing);
+    TemplateValues values = menuTemplate(0);
+    values.set(u"PbxType"_s, u"jx"_s, u"2"_s);
+    QStringList names{u"Y30105AP.mp3"_s};
+    for (int line = 0; line <= 4; ++line) {
+        if (line != missing)
+            names << u"U%1@C@C%%.mp3"_s.arg(line);
+    }
+    const MenuSetDecoding decoding = decodeMenuSet(names, values);
+    QCOMPARE(decoding.extensionFileNames.size(), 4);
+    QCOMPARE(decoding.notDecoded.size(), 1);
+    QVERIFY2(decoding.notDecoded.front().reason.contains(u"no U%1 file"_s.arg(missing)),
+             qPrintable(reasons(decoding.notDecoded)));
 }
 
 void TestVoiceSetDecode::segmentNames_data()
@@ -218,6 +293,50 @@ void TestVoiceSetDecode::segmentNames()
     QCOMPARE(decoding.keyValues[k], value);
     QVERIFY(decoding.sectionHasKeys[k / KeysPerSection]);
     QCOMPARE(segmentKeyFileName(k, segmentKeyCode(type, value)), fileName);
+}
+
+// A model offers a key's values from 1 to its count: the value index equal to the count is past
+// its list. Without a model given, the model is the one whose lists hold every value.
+void TestVoiceSetDecode::segmentKeyValuesAgainstTheModels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("givenModel"); // -1: not given
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("type 2, last of model 2") << 2 << 7 << -1 << 2 << true;
+    QTest::newRow("type 2, one past models 2 and 3") << 2 << 8 << -1 << 0 << true;
+    QTest::newRow("type 1, one past model 2") << 1 << 1 << -1 << 0 << true;
+    QTest::newRow("type 3, one past model 2") << 3 << 2 << -1 << 0 << true;
+    QTest::newRow("type 2, one past every model") << 2 << 255 << -1 << 2 << false;
+    QTest::newRow("type 2, last of model 1 given") << 2 << 31 << 1 << 1 << true;
+    QTest::newRow("type 2, one past model 1 given") << 2 << 32 << 1 << 1 << false;
+    QTest::newRow("type 4, last of model 2 given") << 4 << 1 << 2 << 2 << true;
+    QTest::newRow("type 4, one past model 2 given") << 4 << 2 << 2 << 2 << false;
+}
+
+void TestVoiceSetDecode::segmentKeyValuesAgainstTheModels()
+{
+    QFETCH(int, type);
+    QFETCH(int, value);
+    QFETCH(int, givenModel);
+    QFETCH(int, model);
+    QFETCH(bool, read);
+
+    const QString keyFile = segmentKeyFileName(13, segmentKeyCode(type, value));
+    QCOMPARE(decodeSegmentKeyCode(keyFile.mid(5, 3)), (std::optional{std::pair{type, value}}));
+    const SegmentSetDecoding decoding =
+        decodeSegmentSet({u"A%%%%G%%.mp3"_s, keyFile},
+                         givenModel < 0 ? std::nullopt : std::optional<int>(givenModel), 4);
+    QCOMPARE(decoding.modelIndex, model);
+    QCOMPARE(decoding.notDecoded.isEmpty(), read);
+    QCOMPARE(decoding.keyTypes[13], read ? type : 0);
+    if (!read) {
+        QCOMPARE(decoding.notDecoded.front().fileName, keyFile);
+        QVERIFY2(decoding.notDecoded.front().reason.contains(u"value %1"_s.arg(value + 1)),
+                 qPrintable(reasons(decoding.notDecoded)));
+    }
 }
 
 void TestVoiceSetDecode::refusedAndAmbiguousNames()

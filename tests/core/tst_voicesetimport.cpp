@@ -16,6 +16,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -206,6 +208,8 @@ private slots:
     void makeImportPlanGivesTheSameFiles();
     void importReportsWhatItCannotReadAndWritesOnlyTheNewLibrary();
     void failedImportLeavesNoLibrary();
+    void modelIsTheFirstOfThoseThatReadEqually_data();
+    void modelIsTheFirstOfThoseThatReadEqually();
 
 private:
     std::unique_ptr<TemporaryProgramFolder> m_program;
@@ -321,12 +325,56 @@ void TestVoiceSetImport::failedImportLeavesNoLibrary()
         Error, importVoiceSet(program.installation(), program.filePath(u"set"_s), u"New"_s, 99));
     QCOMPARE(folderHashes(program.path()), before);
 
+    // The catalogue refuses the row after the prompts were copied into the shared prompt
+    // folder, as when another process holds it: they go again with the library.
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"refusing"_s);
+        database.setDatabaseName(program.installation().cataloguePath());
+        QVERIFY(database.open());
+        QVERIFY(QSqlQuery(database).exec(u"create trigger refuse before insert on RecordBase "
+                                         u"begin select raise(abort, 'no new rows'); end"_s));
+    }
+    QSqlDatabase::removeDatabase(u"refusing"_s);
+    const QMap<QString, QByteArray> beforeRefusal = folderHashes(program.path());
+    QVERIFY_THROWS_EXCEPTION(Error, importVoiceSet(program.installation(),
+                                                   program.filePath(u"segments"_s), u"New"_s, 2));
+    QCOMPARE(folderHashes(program.path()), beforeRefusal);
+
     QVERIFY(QDir(program.filePath(u"ogm/src"_s)).removeRecursively());
     program.writeFile(u"ogm/src"_s, "not a folder");
     const QMap<QString, QByteArray> beforeCopy = folderHashes(program.path());
     QVERIFY_THROWS_EXCEPTION(Error, importVoiceSet(program.installation(),
                                                    program.filePath(u"segments"_s), u"New"_s, 2));
     QCOMPARE(folderHashes(program.path()), beforeCopy);
+}
+
+void TestVoiceSetImport::modelIsTheFirstOfThoseThatReadEqually_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("new library of model 0") << u"Fresh"_s;
+    QTest::newRow("delivered library of model 0") << u"Default"_s;
+}
+
+// The templates of several models read a set of model 0 equally well; the lowest index is taken,
+// the model the set most likely came from.
+void TestVoiceSetImport::modelIsTheFirstOfThoseThatReadEqually()
+{
+    QFETCH(QString, library);
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    Installation installation = program.installation(library);
+    if (!QFileInfo::exists(installation.libraryFolder(library)))
+        createLibraryFolder(installation, library, 0);
+    const VoiceSetPlan made = openedLibraryPlan(Settings(installation), Ordinary);
+    QVERIFY2(firstProblem(made).isEmpty(), qPrintable(firstProblem(made)));
+    writeVoiceSet(made);
+
+    const ImportReport report =
+        importVoiceSet(installation, made.outputFolder, u"Copy"_s, std::nullopt);
+    QCOMPARE(report.modelIndex, 0);
+    QVERIFY(report.notImported.isEmpty());
+    QVERIFY(std::any_of(report.notes.cbegin(), report.notes.cend(), [](const DecodeNote& note) {
+        return note.reason.contains(u"model index 0 was taken"_s);
+    }));
 }
 
 QTEST_GUILESS_MAIN(TestVoiceSetImport)
