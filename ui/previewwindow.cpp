@@ -8,6 +8,7 @@
 #include "ui/callflowpainter.h"
 #include "ui/dialogs.h"
 #include "ui/lastfolders.h"
+#include "ui/mnemonics.h"
 #include "voiceset/segmentplan.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,6 +66,7 @@ PreviewWindow::PreviewWindow(const Installation& installation, PlanReport report
     fillTable();
     fillProblems();
     showStatus();
+    assignButtonMnemonics(this);
     resize(1180, 640);
 }
 
@@ -185,7 +189,11 @@ void PreviewWindow::fillTable()
         const PlanReportRow& row = m_report.rows.at(i);
         const QString problem = row.problem.isEmpty() ? row.warning : row.problem;
         const QList<QTableWidgetItem*> items{cell(row.fileName), cell(row.kind),
-                                             cell(row.subject),  cell(row.content, row.sourcePath),
+                                             cell(row.subject),
+                                             cell(row.content, row.sourcePath.isEmpty()
+                                                                   ? row.content
+                                                                   : row.content + u'\n' +
+                                                                         row.sourcePath),
                                              cell(row.meaning),  cell(problem)};
         for (int column = 0; column < columnCount; ++column) {
             if (!row.problem.isEmpty()) {
@@ -203,10 +211,53 @@ void PreviewWindow::fillTable()
     for (int i = 0; i < m_tblFiles->rowCount(); ++i)
         m_tblFiles->item(i, 0)->setFont(mono);
     m_tblFiles->resizeColumnsToContents();
-    // Long texts stay readable in their tooltips and in the problem list above the table.
-    for (int column = 2; column < columnCount; ++column)
-        m_tblFiles->setColumnWidth(column, qMin(m_tblFiles->columnWidth(column), 360));
+    for (int column = 0; column < columnCount; ++column)
+        m_naturalWidths << m_tblFiles->columnWidth(column);
     m_tblFiles->horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
+}
+
+// Every column within the window: the widest texts give way first, down to what their heading
+// needs; long texts stay readable in their tooltips and in the problem list above the table.
+void PreviewWindow::fitColumns()
+{
+    if (m_naturalWidths.size() != columnCount)
+        return;
+    QList<int> widths = m_naturalWidths;
+    const QHeaderView* header = m_tblFiles->horizontalHeader();
+    QList<int> least;
+    for (int column = 0; column < columnCount; ++column)
+        least << std::min(widths[column],
+                          std::max(80, header->fontMetrics().horizontalAdvance(
+                                           m_tblFiles->horizontalHeaderItem(column)->text()) +
+                                           24));
+    int excess = std::accumulate(widths.cbegin(), widths.cend(), 0) -
+                 m_tblFiles->viewport()->width();
+    while (excess > 0) {
+        int widest = -1;
+        for (int column = 2; column < columnCount; ++column) {
+            if (widths[column] > least[column] && (widest < 0 || widths[column] > widths[widest]))
+                widest = column;
+        }
+        if (widest < 0)
+            break;
+        int next = least[widest];
+        for (int column = 2; column < columnCount; ++column) {
+            if (column != widest && widths[column] < widths[widest])
+                next = std::max(next, widths[column]);
+        }
+        const int cut = std::min(excess, std::max(1, widths[widest] - next));
+        widths[widest] -= cut;
+        excess -= cut;
+    }
+    for (int column = 0; column + 1 < columnCount; ++column)
+        m_tblFiles->setColumnWidth(column, widths[column]);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitColumns();
 }
 
 void PreviewWindow::fillProblems()

@@ -46,9 +46,13 @@ public:
 
     static constexpr int columnCount = 6;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildControls();
     void fillTable();
+    void fitColumns();
     void fillProblems();
     void showStatus();
     void chooseExportFile();
@@ -57,6 +61,7 @@ private:
 
     const Installation& m_installation;
     PlanReport m_report;
+    QList<int> m_naturalWidths; // each column as wide as its widest text
     std::optional<CallFlowLayout> m_callFlow;
 
     QTabWidget* m_tbsPreview = nullptr;

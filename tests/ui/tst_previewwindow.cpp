@@ -58,6 +58,9 @@ struct Seen
     QList<int> markedRows;
     QStringList listedProblems;  // lstProblems, when shown
     int selectedAfterClick = -1; // the table row a click on the first listed problem selects
+    int columnsWidth = 0;        // all columns but the last, which takes what is left
+    int tableWidth = 0;
+    bool tooltipsHoldTheText = true;
 };
 
 Seen inspect(QDialog& dialog)
@@ -66,6 +69,18 @@ Seen inspect(QDialog& dialog)
     const auto* table = dialog.findChild<QTableWidget*>(u"tblFiles"_s);
     if (!table)
         return seen;
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (int column = 0; column + 1 < table->columnCount(); ++column)
+        seen.columnsWidth += table->columnWidth(column);
+    seen.tableWidth = table->viewport()->width();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QTableWidgetItem* item = table->item(row, column);
+            seen.tooltipsHoldTheText =
+                seen.tooltipsHoldTheText && item->toolTip().startsWith(item->text());
+        }
+    }
     seen.fileNames = tableColumn(*table, 0);
     seen.problems = tableColumn(*table, PreviewWindow::columnCount - 1);
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -170,6 +185,10 @@ void TestPreviewWindow::menuPreviewListsWhatMakeWrites()
     QVERIFY(seen.exportEnabled);
     QCOMPARE(seen.tabs, 2);
     QCOMPARE(dialogs.shown().first().text, u"frmPreview"_s);
+    // Every column within the window, the last one too; what is cut shows in its tooltip.
+    QVERIFY2(seen.columnsWidth + 80 <= seen.tableWidth,
+             qPrintable(u"%1 of %2"_s.arg(seen.columnsWidth).arg(seen.tableWidth)));
+    QVERIFY(seen.tooltipsHoldTheText);
 
     const QString output = editors.folder().filePath(u"Default/RAZUDUZU"_s);
     if (!make) {
