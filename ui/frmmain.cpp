@@ -119,6 +119,9 @@ FrmMain::FrmMain(Installation& installation, QWidget* mainWindow, QWidget* paren
     const ProfileStore::ReadScope readScope;
     buildControls();
     LocalizeForm(m_installation, this);
+    // A typed folder counts only once stored: the box says how.
+    for (QLineEdit* box : {m_txtSrcPath, m_txtDesPath})
+        box->setToolTip(text(u"6044"));
 
     try {
         m_modelIndex = WholeNumber(m_settings.ReadLibraryValue(u"PbxType"_s, u"jx"_s, u"0"_s));
