@@ -5,6 +5,7 @@
 #include "settings/language.h"
 #include "settings/profilestore.h"
 #include "ui/dialogs.h"
+#include "ui/focusmove.h"
 #include "ui/historydialog.h"
 #include "ui/localizeform.h"
 #include "ui/makerunner.h"
@@ -319,8 +320,9 @@ void FrmMain::buildFoldersPage(QWidget* page)
         picker->setFixedWidth(px(500));
         connect(picker, &QPushButton::clicked, this, [this, which] { pickFolder(which); });
         // Enter or leaving the box stores what was typed; until then it is an unsaved change.
-        connect(boxes[which], &QLineEdit::editingFinished, this,
+        connect(boxes[which], &QLineEdit::returnPressed, this,
                 [this, which] { storeTypedFolder(which); });
+        boxes[which]->installEventFilter(this);
         m_cmdFilePathSel << picker;
     }
     // Each box, then its picker.
@@ -834,7 +836,10 @@ void FrmMain::QueryUnload()
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tvwMainMenu && event->type() == QEvent::FocusIn) {
+    if ((watched == m_txtSrcPath || watched == m_txtDesPath) &&
+        event->type() == QEvent::FocusOut && isFocusMovedWithinWindow(event)) {
+        storeTypedFolder(watched == m_txtSrcPath ? 0 : 1);
+    } else if (watched == m_tvwMainMenu && event->type() == QEvent::FocusIn) {
         onTreeFocused();
     } else if (watched == m_tvwMainMenu && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -6,6 +6,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/focusmove.h"
 #include "ui/promptconversionoffer.h"
 #include "ui/promptcopyoffer.h"
 #include "ui/qtpromptplayer.h"
@@ -43,12 +44,6 @@ QString indexed(const QString& name, int index)
 
 // A focus change that the user made inside the window, not the window losing activation to a
 // message box or a dialog that the focus-out handling itself may show.
-bool isFocusMovedWithinWindow(const QEvent* event)
-{
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 } // namespace
 
 NodePane::NodePane(Installation& installation, std::function<QString()> sourceFolder,

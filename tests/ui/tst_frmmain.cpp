@@ -151,6 +151,7 @@ private slots:
     void systemPageOk_data();
     void systemPageOk();
     void folderPickerAndEnter();
+    void typedFolderIsStoredWhenTheBoxIsLeft();
     void openingAndBrowsingWritesNothing();
     void deliveredLibraryOpensWithoutWriting();
     void firstFocusLoadsFirstRoot();
@@ -237,6 +238,37 @@ void TestFrmMain::defaultsWithoutSettingsSections()
 }
 
 // A list that shows no choice keeps the value stored beside the ones OK stores.
+// A typed folder is an unsaved change until stored: leaving the box for another control stores
+// it, a box opening over the window does not.
+void TestFrmMain::typedFolderIsStoredWhenTheBoxIsLeft()
+{
+    EditorFixture fixture(menuLibrary);
+    FrmMain& window = fixture.open();
+    QApplication::setActiveWindow(&window);
+    auto* output = fixture.child<QLineEdit>(u"txtDesPath"_s);
+    const QString typed = fixture.path(u"lib/typed"_s);
+    QVERIFY(QDir().mkpath(typed));
+    output->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(output->hasFocus());
+    output->selectAll();
+    QTest::keyClicks(output, typed);
+    QVERIFY(window.hasUnsavedChanges());
+
+    // Another window takes the focus: nothing is stored yet.
+    QWidget over;
+    over.show();
+    QApplication::setActiveWindow(&over);
+    QTRY_VERIFY(!output->hasFocus());
+    QCOMPARE(fixture.settingsValue(u"FilePath"_s, u"des"_s), u"<missing>"_s);
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(output->hasFocus());
+
+    QTest::keyClick(output, Qt::Key_Tab);
+    QCOMPARE(fixture.settingsValue(u"FilePath"_s, u"des"_s), typed);
+    QVERIFY(!window.hasUnsavedChanges());
+    QCOMPARE(window.undoStack()->count(), 1);
+}
+
 void TestFrmMain::storedIndexOutsideListIsKept()
 {
     EditorFixture fixture("[SYS]\r\noperErrCnt=12\r\nRingDealModeStr=4126,4128\r\n"
