@@ -46,8 +46,9 @@ struct ArchiveTools
     // Writing into an open device, entry names in UTF-8. writer is set when it succeeded and is
     // handed back to closeWriter; after a failure the device holds no usable archive.
     QString (*openWriter)(QIODevice& device, LibarchiveWriter*& writer);
+    // compressed: deflated, else stored as it is.
     QString (*writeHeader)(LibarchiveWriter& writer, const QString& name, qint64 size,
-                           const QDateTime& modified);
+                           const QDateTime& modified, bool compressed);
     QString (*writeData)(LibarchiveWriter& writer, const char* data, qint64 size);
     // Writes the central directory. Without it the archive is not complete.
     QString (*finish)(LibarchiveWriter& writer);

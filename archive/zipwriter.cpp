@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,6 +17,16 @@ namespace {
 constexpr qint64 pieceBytes = 64 * 1024;
 
 } // namespace
+
+bool zipEntryCompresses(const QString& name)
+{
+    static const QStringList sound{u".mp3"_s,  u".wav"_s, u".ogg"_s,  u".oga"_s, u".opus"_s,
+                                   u".flac"_s, u".m4a"_s, u".aac"_s,  u".wma"_s, u".aif"_s,
+                                   u".aiff"_s, u".amr"_s, u".spx"_s, u".mp2"_s};
+    return std::none_of(sound.cbegin(), sound.cend(), [&name](const QString& suffix) {
+        return name.endsWith(suffix, Qt::CaseInsensitive);
+    });
+}
 
 ZipWriter::ZipWriter(QIODevice& device) : m_tools(archiveTools())
 {
@@ -33,7 +45,8 @@ void ZipWriter::writeData(const char* data, qint64 size)
 
 void ZipWriter::addBytes(const QString& name, const QByteArray& bytes, const QDateTime& modified)
 {
-    throwModuleFailure(m_tools.writeHeader(*m_writer, name, bytes.size(), modified));
+    throwModuleFailure(
+        m_tools.writeHeader(*m_writer, name, bytes.size(), modified, zipEntryCompresses(name)));
     writeData(bytes.constData(), bytes.size());
 }
 
@@ -46,7 +59,8 @@ void ZipWriter::addFile(const QString& name, const QString& path)
     }
     const qint64 size = file.size();
     throwModuleFailure(m_tools.writeHeader(*m_writer, name, size,
-                                           file.fileTime(QFileDevice::FileModificationTime)));
+                                           file.fileTime(QFileDevice::FileModificationTime),
+                                           zipEntryCompresses(name)));
     qint64 left = size;
     QByteArray piece(pieceBytes, Qt::Uninitialized);
     while (left > 0) {

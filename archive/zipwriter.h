@@ -10,6 +10,10 @@ class QIODevice;
 
 namespace ivr {
 
+// Whether an entry is worth deflating: recorded sound (MP3, WAV and the other audio formats) does
+// not shrink and is stored as it is, which keeps an export at the speed of a copy.
+bool zipEntryCompresses(const QString& name);
+
 // Writes a .zip archive through the archive module into an open device, entry names in UTF-8.
 // Every failure throws Error with the reason; the device then holds no usable archive. A missing
 // archive module throws before anything is written.

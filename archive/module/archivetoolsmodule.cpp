@@ -28,8 +28,9 @@ const ArchiveTools tools{
     [](QIODevice& device, LibarchiveWriter*& writer) {
         return archiveToolsFailure([&] { writer = new LibarchiveWriter(device); });
     },
-    [](LibarchiveWriter& writer, const QString& name, qint64 size, const QDateTime& modified) {
-        return archiveToolsFailure([&] { writer.writeHeader(name, size, modified); });
+    [](LibarchiveWriter& writer, const QString& name, qint64 size, const QDateTime& modified,
+       bool compressed) {
+        return archiveToolsFailure([&] { writer.writeHeader(name, size, modified, compressed); });
     },
     [](LibarchiveWriter& writer, const char* data, qint64 size) {
         return archiveToolsFailure([&] { writer.writeData(data, size); });

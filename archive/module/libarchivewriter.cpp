@@ -44,8 +44,13 @@ void LibarchiveWriter::fail(const QString& what) const
                                                                    : m_device.errorString()));
 }
 
-void LibarchiveWriter::writeHeader(const QString& name, qint64 size, const QDateTime& modified)
+void LibarchiveWriter::writeHeader(const QString& name, qint64 size, const QDateTime& modified,
+                                   bool compressed)
 {
+    // The zip format takes the method entry by entry, as it is set when each header is written.
+    if ((compressed ? archive_write_zip_set_compression_deflate(m_archive.get())
+                    : archive_write_zip_set_compression_store(m_archive.get())) != ARCHIVE_OK)
+        fail(u"take the entry \"%1\""_s.arg(name));
     std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
                                                                         &archive_entry_free);
     archive_entry_copy_pathname_w(entry.get(), name.toStdWString().c_str());

@@ -16,8 +16,10 @@ class LibarchiveWriter
 public:
     explicit LibarchiveWriter(QIODevice& device);
 
-    // An entry of size bytes, which writeData then has to write in full.
-    void writeHeader(const QString& name, qint64 size, const QDateTime& modified);
+    // An entry of size bytes, which writeData then has to write in full; deflated when
+    // compressed, else stored as it is.
+    void writeHeader(const QString& name, qint64 size, const QDateTime& modified,
+                     bool compressed);
     void writeData(const char* data, qint64 size);
     // Writes the central directory. Without it the archive is not complete.
     void finish();

@@ -158,6 +158,7 @@ private slots:
     void roundTripKeepsWhatMakeWrites_data();
     void roundTripKeepsWhatMakeWrites();
     void importedLibraryUsesItsOwnFolders();
+    void soundIsStoredAndTextDeflated();
     void hostileArchiveIsRefused_data();
     void hostileArchiveIsRefused();
     void entryLimitCountsEveryEntry_data();
@@ -244,6 +245,47 @@ void TestLibraryArchive::importedLibraryUsesItsOwnFolders()
     QVERIFY(QFileInfo(folder.filePath(u"Copy/src/welcome.mp3"_s)).isFile());
     QVERIFY(QFileInfo(folder.filePath(u"Copy/RAZUDUZU"_s)).isDir());
     QVERIFY(!QFileInfo::exists(folder.filePath(u"Copy/history"_s)));
+}
+
+// Recorded sound does not shrink: an export stores it as it is and deflates only the text.
+void TestLibraryArchive::soundIsStoredAndTextDeflated()
+{
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    folder.writeFile(u"Default/src/take.WAV"_s, QByteArray(4096, 'w'));
+    const QTemporaryDir outside;
+    const QString archive = outside.filePath(u"default.zip"_s);
+    exportLibrary(folder.installation(u"Default"_s), u"Default"_s, Default, archive);
+
+    // The central directory: each entry's method (0 stored, 8 deflated) and name.
+    const QByteArray zip = ivr::test::fileContents(archive);
+    const auto number = [&zip](qsizetype at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | quint8(zip.at(at + i));
+        return value;
+    };
+    QMap<QString, quint32> methods;
+    const QByteArray entrySignature("PK\x01\x02");
+    for (qsizetype at = zip.indexOf(entrySignature); at >= 0;
+         at = zip.indexOf(entrySignature, at + 4))
+        methods.insert(QString::fromUtf8(zip.mid(at + 46, number(at + 28, 2))),
+                       number(at + 10, 2));
+    QVERIFY(methods.size() > 3);
+    int sound = 0;
+    for (auto it = methods.cbegin(); it != methods.cend(); ++it) {
+        const bool isSound = it.key().endsWith(u".mp3"_s, Qt::CaseInsensitive) ||
+                             it.key().endsWith(u".wav"_s, Qt::CaseInsensitive);
+        sound += isSound;
+        QVERIFY2(it.value() == (isSound ? 0u : 8u), qPrintable(it.key()));
+    }
+    QVERIFY(sound > 1);
+    // What is stored still comes back byte for byte.
+    Installation installation = folder.installation();
+    Catalogue catalogue(installation.cataloguePath());
+    QCOMPARE(importLibraryArchive(installation, catalogue, archive, u"Copy"_s), int(Ordinary));
+    QCOMPARE(folder.readFile(u"Copy/src/take.WAV"_s), QByteArray(4096, 'w'));
+    QCOMPARE(folder.readFile(u"Copy/src/welcome.mp3"_s),
+             folder.readFile(u"Default/src/welcome.mp3"_s));
 }
 
 void TestLibraryArchive::hostileArchiveIsRefused_data()
