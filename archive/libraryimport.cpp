@@ -317,6 +317,8 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
                          const QString& archivePath, const QString& name,
                          const ArchiveLimits& limits)
 {
+    // A library a killed import left without its catalogue row does not hold its name.
+    removeKilledImports(installation, catalogue);
     switch (libraryNameUse(installation.programFolder, catalogue, name)) {
     case LibraryNameUse::Invalid:
         refuse(archivePath, u"\"%1\" is not a valid voice library name."_s.arg(name));

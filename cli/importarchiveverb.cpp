@@ -2,6 +2,7 @@
 
 #include "archive/libraryimport.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/librarystaging.h"
 #include "settings/error.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +31,7 @@ int runImport(Context& context, const QStringList& arguments)
     const Installation& installation = context.installation;
     Catalogue catalogue(installation.cataloguePath());
     if (name.isEmpty()) {
+        removeKilledImports(installation, catalogue);
         name = readArchiveManifest(archivePath).libraryName;
         if (libraryNameUse(installation.programFolder, catalogue, name) != LibraryNameUse::Free) {
             throw Error(u"The archive's library name \"%1\" is taken or not valid here; give "
