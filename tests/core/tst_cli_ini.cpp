@@ -26,6 +26,7 @@ private slots:
     void failedSetExitsWithOne();
     void setRefusesWhatWouldBeCut_data();
     void setRefusesWhatWouldBeCut();
+    void lockFileLeftByAKillIsTakenAndRemoved();
     void getOfAFileThatCannotBeReadFails_data();
     void getOfAFileThatCannotBeReadFails();
     void followsTheRecordedCodePage();
@@ -167,6 +168,22 @@ void TestCliIni::setRefusesWhatWouldBeCut()
     QVERIFY2(result.err.contains(QString::number(bytes)) && result.err.contains(u"254"_s),
              qPrintable(result.err));
     QCOMPARE(folder.readFile(u"config.ini"_s), before);
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+}
+
+// A writer killed during its write leaves its lock file, unlocked: the next writer takes it, as
+// if it had made it, and removes it when done.
+void TestCliIni::lockFileLeftByAKillIsTakenAndRemoved()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=10\r\n");
+    folder.writeFile(u"config.ini.lock"_s, QByteArray());
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    const CliResult result = runCli({u"ini"_s, u"set"_s, path, u"SYS"_s, u"HoldTime"_s, u"20"_s});
+
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray("[SYS]\r\nHoldTime=20\r\n"));
     QVERIFY(!QFileInfo::exists(path + u".lock"_s));
 }
 
