@@ -31,8 +31,9 @@ int runImport(Context& context, const QStringList& arguments)
     const Installation& installation = context.installation;
     Catalogue catalogue(installation.cataloguePath());
     if (name.isEmpty()) {
-        removeKilledImports(installation, catalogue);
         name = readArchiveManifest(archivePath).libraryName;
+        // A library a killed import left without its catalogue row does not hold its name.
+        removeKilledImports(installation, catalogue);
         if (libraryNameUse(installation.programFolder, catalogue, name) != LibraryNameUse::Free) {
             throw Error(u"The archive's library name \"%1\" is taken or not valid here; give "
                         u"another with --name."_s.arg(name));
