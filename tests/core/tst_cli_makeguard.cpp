@@ -230,8 +230,8 @@ private slots:
     }
 
     // What stops Make stops check and plan first, by the same rule: a folder name too long for
-    // the staging folder beside it, a set past the size total's count. The row just inside the
-    // name's limit makes its set.
+    // the staging folder beside it, a set past the size total's count, a NUL in a name. The row
+    // just inside the name's limit makes its set.
     void limitsMakeWouldStopOn_data()
     {
         QTest::addColumn<QString>("limit");
@@ -241,6 +241,8 @@ private slots:
             << u"name"_s << true << u"takes 239 bytes"_s;
         QTest::newRow("output folder name of 238 bytes") << u"name"_s << false << QString();
         QTest::newRow("set past 2147483647 bytes") << u"size"_s << true << u"2147483647"_s;
+        // A name would end at the NUL at the system's edge.
+        QTest::newRow("NUL in a menu list") << u"nul"_s << true << u"would not lie directly"_s;
     }
     void limitsMakeWouldStopOn()
     {
@@ -261,6 +263,11 @@ private slots:
             QVERIFY(longName->isValid());
             QCOMPARE(QFileInfo(longName->path()).fileName().size(), beyond ? 239 : 238);
             QVERIFY(installed.settings(u"Default"_s).WriteFilePath(1, longName->path()));
+        } else if (limit == u"nul"_s) {
+            QByteArray bytes = installed.folder.readFile(u"Default/config.ini"_s);
+            QVERIFY(bytes.contains("\n12=1,2"));
+            const QByteArray withNul = QByteArray("\n12=1,") + '\0' + '2';
+            installed.folder.writeFile(u"Default/config.ini"_s, bytes.replace("\n12=1,2", withNul));
         } else {
             // Sparse: the plan counts the size the copy would have.
             QFile big(tone);
