@@ -8,13 +8,13 @@
 #include "editor/segmentconfig.h"
 #include "editor/segmentprompt.h"
 #include "editor/systemsettings.h"
+#include "files/newfile.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,6 +33,12 @@ QByteArray readSettingsFile(const QString& path)
 }
 
 } // namespace
+
+QString archiveNameTaken(const QString& archivePath)
+{
+    return u"%1 already exists; the archive was not written. Name a new file."_s.arg(
+        QDir::toNativeSeparators(archivePath));
+}
 
 int libraryModelIndex(const Settings& settings, int libraryType)
 {
@@ -64,7 +70,7 @@ QStringList libraryPromptFiles(const Settings& settings, int libraryType)
 }
 
 void exportLibrary(const Installation& installation, const QString& name, int libraryType,
-                   const QString& archivePath)
+                   const QString& archivePath, ExistingFile existing)
 {
     Installation library = installation;
     library.currentLibrary = name;
@@ -92,12 +98,12 @@ void exportLibrary(const Installation& installation, const QString& name, int li
     const QByteArray settingsBytes = readSettingsFile(library.librarySettingsPath());
     const QStringList prompts = libraryPromptFiles(settings, libraryType);
 
-    QSaveFile file(archivePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    NewFile file(archivePath, existing);
+    if (!file.open()) {
         throw Error(u"The archive %1 could not be created: %2"_s.arg(
             QDir::toNativeSeparators(archivePath), file.errorString()));
     }
-    ZipWriter zip(file);
+    ZipWriter zip(file.device());
     zip.addBytes(QString::fromUtf16(archiveManifestName), manifest.toJson(), manifest.exported);
     zip.addBytes(QString::fromUtf16(archiveSettingsName), settingsBytes, manifest.exported);
     for (const QString& prompt : prompts) {
@@ -106,6 +112,8 @@ void exportLibrary(const Installation& installation, const QString& name, int li
     }
     zip.finish();
     if (!file.commit()) {
+        if (file.nameWasTaken())
+            throw Error(archiveNameTaken(archivePath));
         throw Error(u"The archive %1 could not be written: %2"_s.arg(
             QDir::toNativeSeparators(archivePath), file.errorString()));
     }

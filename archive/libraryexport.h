@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/newfile.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -22,9 +23,14 @@ int libraryModelIndex(const Settings& settings, int libraryType);
 QStringList libraryPromptFiles(const Settings& settings, int libraryType);
 
 // Writes the library called name, of libraryType, into the .zip file archivePath: a manifest,
-// its settings file and its prompts. The archive is written beside its place and renamed there
-// at the end, so an existing file is replaced whole or not at all. Throws Error.
+// its settings file and its prompts. The archive is written as a new file (files/newfile) and
+// named when whole, never through a link: by default anything at archivePath, even what appeared
+// during the export, is kept and the export fails; told to replace (the user agreed), the entry
+// at the name is replaced whole or not at all. Throws Error.
 void exportLibrary(const Installation& installation, const QString& name, int libraryType,
-                   const QString& archivePath);
+                   const QString& archivePath, ExistingFile existing = ExistingFile::Keep);
+
+// The refusal of an export to a name that is taken.
+QString archiveNameTaken(const QString& archivePath);
 
 } // namespace ivr

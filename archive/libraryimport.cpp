@@ -317,7 +317,15 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
                          const QString& archivePath, const QString& name,
                          const ArchiveLimits& limits)
 {
-    switch (libraryNameUse(installation.programFolder, catalogue, name)) {
+    LibraryNameUse use = libraryNameUse(installation.programFolder, catalogue, name);
+    if (use == LibraryNameUse::Taken) {
+        // A library a killed import left without its catalogue row does not hold its name. The
+        // module first: an installation without it changes nothing in the program folder.
+        archiveTools();
+        removeKilledImports(installation, catalogue);
+        use = libraryNameUse(installation.programFolder, catalogue, name);
+    }
+    switch (use) {
     case LibraryNameUse::Invalid:
         refuse(archivePath, u"\"%1\" is not a valid voice library name."_s.arg(name));
     case LibraryNameUse::Taken:

@@ -2,6 +2,7 @@
 
 #include "audio/mp3encoding.h"
 #include "audio/speech.h"
+#include "files/newfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,9 +16,9 @@ namespace ivr {
 struct AudioTools
 {
     QString (*convertToMp3)(const QString& inputPath, const QString& outputPath,
-                            const Mp3Encoding& encoding);
+                            const Mp3Encoding& encoding, ExistingFile existing);
     QString (*encodePcmToMp3)(const QByteArray& pcm, int pcmRate, const QString& outputPath,
-                              const Mp3Encoding& encoding);
+                              const Mp3Encoding& encoding, ExistingFile existing);
     QString (*synthesizeSpeech)(const QString& text, SpeechVoice voice, SpeechAudio& audio);
 };
 

@@ -20,7 +20,8 @@ void checkEncoding(const Mp3Encoding& encoding)
 
 } // namespace
 
-void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encoding encoding)
+void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encoding encoding,
+                  ExistingFile existing)
 {
     checkEncoding(encoding);
     const QFileInfo input(inputPath);
@@ -28,14 +29,14 @@ void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encodi
         throw Error(u"\"%1\" is not a file."_s.arg(inputPath));
     if (!input.isReadable())
         throw Error(u"\"%1\" cannot be read."_s.arg(inputPath));
-    throwModuleFailure(audioTools().convertToMp3(inputPath, outputPath, encoding));
+    throwModuleFailure(audioTools().convertToMp3(inputPath, outputPath, encoding, existing));
 }
 
 void encodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
-                    Mp3Encoding encoding)
+                    Mp3Encoding encoding, ExistingFile existing)
 {
     checkEncoding(encoding);
-    throwModuleFailure(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding));
+    throwModuleFailure(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding, existing));
 }
 
 } // namespace ivr

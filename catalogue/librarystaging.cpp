@@ -80,6 +80,14 @@ bool isListed(const Catalogue& catalogue, const QString& name)
     }
 }
 
+// Whether the lock file names the library its folder was being put in place as.
+bool isCommittedAs(int lock, const QByteArray& name)
+{
+    QByteArray written(name.size() + 1, '\0');
+    const ssize_t got = ::pread(lock, written.data(), size_t(written.size()), 0);
+    return got == name.size() && written.first(got) == name;
+}
+
 // What a killed import left is removed here; a failure to remove it is no reason to stop this
 // import, and the next one tries again.
 void removeLeftovers(int programFolder, const QString& programPath, const Catalogue& catalogue)
@@ -88,7 +96,10 @@ void removeLeftovers(int programFolder, const QString& programPath, const Catalo
         QDir(programPath)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (!isLibraryStagingName(name) || isListed(catalogue, name))
+        const bool staging = isLibraryStagingName(name);
+        // A library folder is an import's only while its lock file names it: the commit wrote
+        // the name there before the rename and removes the file after the catalogue row.
+        if ((!staging && !isValidLibraryName(name)) || isListed(catalogue, name))
             continue;
         const QByteArray entry = QFile::encodeName(name);
         int folder = openat(programFolder, entry.constData(),
@@ -99,10 +110,11 @@ void removeLeftovers(int programFolder, const QString& programPath, const Catalo
         if (lock < 0) {
             // Killed before its lock file was made, the folder is empty; a folder being made
             // right now is empty too, and its maker tries again under another name.
-            if (errno == ENOENT)
+            if (errno == ENOENT && staging)
                 unlinkat(programFolder, entry.constData(), AT_REMOVEDIR);
         } else if (flock(lock, LOCK_EX | LOCK_NB) == 0 && isLinked(lock) &&
-                   isSameFolder(programFolder, entry, folder)) {
+                   isSameFolder(programFolder, entry, folder) &&
+                   (staging || isCommittedAs(lock, entry))) {
             removeLockedFolder(programPath + u'/' + name);
         }
         closeDescriptor(lock);
@@ -207,6 +219,14 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
     if (!isValidLibraryName(name))
         throw Error(u"\"%1\" is not a valid voice library name."_s.arg(name));
     const QString target = m_installation.libraryFolder(name);
+    // Killed between the rename and the catalogue row, the folder is known by this as the
+    // leftover of an import that never ended.
+    const QByteArray entry = QFile::encodeName(name);
+    if (::ftruncate(m_lock, 0) != 0 ||
+        ::pwrite(m_lock, entry.constData(), size_t(entry.size()), 0) != entry.size()) {
+        throw Error(u"The new library %1 could not be written to disk: %2"_s.arg(
+            QDir::toNativeSeparators(target), systemErrorText(errno)));
+    }
     // One flush of the filesystem: the library is on disk before its name points to it.
     if (syncfs(m_folder) != 0) {
         throw Error(u"The new library %1 could not be written to disk: %2"_s.arg(
@@ -229,7 +249,6 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
     } catch (...) {
         // A library folder without a catalogue row would block the name for good. It goes back
         // to its staging name, where a kill during the removal leaves a known leftover.
-        const QByteArray entry = QFile::encodeName(name);
         if (isSameFolder(m_programFolder, entry, m_folder) &&
             !moveWithoutReplacing(target, path())) {
             removeLockedFolder(target);
@@ -247,6 +266,17 @@ void LibraryStaging::removeStaging()
     if (m_staged && isSameFolder(m_programFolder, QFile::encodeName(m_name), m_folder))
         removeLockedFolder(path());
     m_staged = false;
+}
+
+void removeKilledImports(const Installation& installation, const Catalogue& catalogue)
+{
+    const QString programPath = installation.programFolder;
+    const int programFolder =
+        ::open(QFile::encodeName(programPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (programFolder < 0)
+        return;
+    removeLeftovers(programFolder, programPath, catalogue);
+    ::close(programFolder);
 }
 
 bool isLibraryStagingName(const QString& name)

@@ -21,7 +21,8 @@ namespace ivr {
 // A staging folder is locked (flock) by its maker for the object's lifetime, which the system
 // ends with the process however it ends. Making a staging first removes the staging folders of
 // killed imports: folders named exactly like a staging folder, not listed in the catalogue,
-// whose lock nobody holds. Links are never followed. Every failure throws Error.
+// whose lock nobody holds; and a library folder that a commit killed before its catalogue row
+// left (its lock file, free, names it). Links are never followed. Every failure throws Error.
 class LibraryStaging
 {
 public:
@@ -51,5 +52,11 @@ private:
 
 // Whether a name is one that LibraryStaging gives its staging folders.
 bool isLibraryStagingName(const QString& name);
+
+// Removes what killed imports left in the program folder: their staging folders, and a library
+// folder put in place whose catalogue row never came (it still holds the staging's lock file,
+// and nobody holds the lock). The import was never confirmed, so its library goes, and its name
+// is free again. Imports call it before they judge a name free; looking at names never does.
+void removeKilledImports(const Installation& installation, const Catalogue& catalogue);
 
 } // namespace ivr

@@ -30,11 +30,10 @@ int runExport(Context& context, const QStringList& arguments)
         throw UsageError(u"export needs --out FILE.zip"_s);
     const int libraryType = chooseLibrary(context, libraryArguments);
     const QFileInfo target(out);
-    // A script that names a file by mistake must not lose it.
-    if (target.exists() || target.isSymLink()) {
-        throw Error(u"%1 already exists; the archive was not written. Name a new file."_s.arg(
-            QDir::toNativeSeparators(out)));
-    }
+    // A script that names a file by mistake must not lose it. Told early, before the work; the
+    // export itself keeps a file that appears meanwhile.
+    if (target.exists() || target.isSymLink())
+        throw Error(archiveNameTaken(out));
     exportLibrary(context.installation, context.installation.currentLibrary, libraryType, out);
     context.out << QDir::toNativeSeparators(target.absoluteFilePath()) << '\n';
     return 0;

@@ -2,6 +2,7 @@
 
 #include "archive/libraryimport.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/librarystaging.h"
 #include "settings/error.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +32,8 @@ int runImport(Context& context, const QStringList& arguments)
     Catalogue catalogue(installation.cataloguePath());
     if (name.isEmpty()) {
         name = readArchiveManifest(archivePath).libraryName;
+        // A library a killed import left without its catalogue row does not hold its name.
+        removeKilledImports(installation, catalogue);
         if (libraryNameUse(installation.programFolder, catalogue, name) != LibraryNameUse::Free) {
             throw Error(u"The archive's library name \"%1\" is taken or not valid here; give "
                         u"another with --name."_s.arg(name));

@@ -1,5 +1,6 @@
 #include "cli/iniverb.h"
 
+#include "editor/valuerefusal.h"
 #include "settings/error.h"
 #include "settings/profilestore.h"
 
@@ -34,6 +35,11 @@ int runSet(Context& context, const QStringList& arguments)
 {
     if (arguments.size() != 4)
         throw UsageError(u"ini set takes FILE SECTION KEY VALUE"_s);
+    // Refused by the rule the editors follow, in their words: a value that comes back cut or
+    // changed is not stored.
+    const CodePage codePage = ProfileStore::shared().codePageOf(arguments[0], codePageOf(context));
+    if (const auto refusal = valueRefusal(arguments[2], arguments[3], codePage))
+        throw Error(refusalText(context.installation, *refusal));
     QString error;
     // The editor's writes stay silent; a script needs to know.
     if (!ProfileStore::shared().write(arguments[0], arguments[1], arguments[2], arguments[3],
@@ -60,10 +66,13 @@ Verb iniVerb()
             u"ini get FILE SECTION KEY [DEFAULT]\n"
             u"ini set FILE SECTION KEY VALUE"_s,
             u"Reads or writes one entry of a settings file by the rules of the editor: names\n"
-            u"match in any case, values are trimmed and cut to 254 bytes, a write changes\n"
-            u"only that entry and replaces the file atomically. get prints the value; a file\n"
-            u"that cannot be read is an error, not the default. A file that records its code\n"
-            u"page ([Library] CodePage) is read and written in it, whatever --codepage says."_s,
+            u"match in any case, values are trimmed and read back at most 254 bytes long, a\n"
+            u"write changes only that entry and replaces the file atomically. get prints the\n"
+            u"value; a file that cannot be read is an error, not the default. set refuses a\n"
+            u"value the file cannot give back whole (longer than 254 bytes in its code page,\n"
+            u"or with characters it has no place for) and exits with 1. A file that records\n"
+            u"its code page ([Library] CodePage) is read and written in it, whatever\n"
+            u"--codepage says."_s,
             &runIni};
 }
 

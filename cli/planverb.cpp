@@ -17,6 +17,8 @@ int runPlan(Context& context, const QStringList& arguments)
     const int libraryType = chooseLibrary(context, arguments);
     const Settings settings(context.installation);
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
+    if (!plan.setProblems.isEmpty())
+        throw Error(plan.setProblems.first());
     if (!plan.outputFolderProblem.isEmpty())
         throw Error(plan.outputFolderProblem);
     if (!plan.foreignFiles.isEmpty())

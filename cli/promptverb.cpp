@@ -27,16 +27,28 @@ SpeechVoice voiceArgument(const QString& text)
     throw UsageError(u"--lang takes en, zh or yue, not \"%1\""_s.arg(text));
 }
 
-int runConvert(Context& context, const QStringList& arguments)
+// --force in front: an existing output file (or link) is replaced, a link never written through.
+ExistingFile takeForce(QStringList& arguments)
 {
+    if (arguments.isEmpty() || arguments.first() != u"--force"_s)
+        return ExistingFile::Keep;
+    arguments.removeFirst();
+    return ExistingFile::Replace;
+}
+
+int runConvert(Context& context, QStringList arguments)
+{
+    const ExistingFile existing = takeForce(arguments);
     if (arguments.size() != 2)
         throw UsageError(u"prompt convert needs an input file and an output file"_s);
-    convertToMp3(arguments[0], mp3Output(arguments[1]), promptEncoding(context.installation));
+    convertToMp3(arguments[0], mp3Output(arguments[1]), promptEncoding(context.installation),
+                 existing);
     return 0;
 }
 
 int runSpeak(Context& context, QStringList arguments)
 {
+    const ExistingFile existing = takeForce(arguments);
     SpeechVoice voice = speechVoiceForLanguage(context.installation.languageIndex);
     if (!arguments.isEmpty() && arguments.first() == u"--lang"_s) {
         if (arguments.size() < 2)
@@ -48,7 +60,7 @@ int runSpeak(Context& context, QStringList arguments)
         throw UsageError(u"prompt speak needs a text and an output file"_s);
     const SpeechAudio speech = synthesizeSpeech(arguments[0], voice);
     encodePcmToMp3(speech.pcm, speech.sampleRate, mp3Output(arguments[1]),
-                   promptEncoding(context.installation));
+                   promptEncoding(context.installation), existing);
     return 0;
 }
 
@@ -68,13 +80,17 @@ int runPrompt(Context& context, const QStringList& arguments)
 Verb promptVerb()
 {
     return {
-        u"prompt"_s, u"prompt convert IN OUT.mp3\nprompt speak [--lang en|zh|yue] TEXT OUT.mp3"_s,
+        u"prompt"_s,
+        u"prompt convert [--force] IN OUT.mp3\n"
+        u"prompt speak [--force] [--lang en|zh|yue] TEXT OUT.mp3"_s,
         u"convert: decodes any audio file the installed decoders read (WAV, FLAC, Ogg, MP3...)\n"
         u"and writes it as a mono MP3 prompt. speak: writes TEXT spoken by espeak-ng as a\n"
         u"placeholder prompt, in English, Mandarin (zh) or Cantonese (yue); without --lang in\n"
         u"the language of the interface. Both encode with [Prompt] SampleRate and BitRate of\n"
         u"the global settings file (default 8000 Hz, 32 kbit/s). OUT is written whole or not\n"
-        u"at all."_s,
+        u"at all, and never through a link: an existing OUT (a file or a link, even one that\n"
+        u"appears while the prompt is made) is kept and the verb fails, unless --force is\n"
+        u"given; then the file or link itself is replaced."_s,
         &runPrompt};
 }
 

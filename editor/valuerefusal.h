@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/profilestore.h"
 #include "settings/settings.h"
 
 #include <QList>
@@ -8,9 +9,6 @@
 #include <optional>
 
 namespace ivr {
-
-// The longest value a settings file gives back whole, in bytes of its code page.
-inline constexpr qsizetype maxStoredValueBytes = 254;
 
 // Why a value the user entered is not in the library's settings file: the file's code page has
 // no place for some of its characters, it is longer than a value is read back, or the write

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -91,6 +93,10 @@ bool StagedFolder::open()
         return fail(
             u"\"%1\" is a folder left by an interrupted replacement, not one to replace."_s.arg(
                 m_target));
+    if (!fitsStagedFolderName(m_name))
+        return fail(u"The name of \"%1\" is longer than the %2 bytes a folder that is replaced "
+                    u"whole may have."_s.arg(m_target)
+                        .arg(longestStagedFolderName()));
     m_parentDescriptor =
         ::open(QFile::encodeName(m_parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_parentDescriptor < 0) {
@@ -252,6 +258,17 @@ bool StagedFolder::swapIn(QString& oldContent)
 bool isStagedFolderName(const QString& name)
 {
     return name.startsWith(u'.') && (name.endsWith(stagingMarker) || name.endsWith(asideMarker));
+}
+
+qsizetype longestStagedFolderName()
+{
+    constexpr qsizetype longestName = NAME_MAX;
+    return longestName - 1 - std::max(stagingMarker.size(), asideMarker.size());
+}
+
+bool fitsStagedFolderName(const QString& name)
+{
+    return QFile::encodeName(name).size() <= longestStagedFolderName();
 }
 
 } // namespace ivr

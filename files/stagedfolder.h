@@ -60,4 +60,11 @@ private:
 // folder is work in progress or a leftover of a crash, never content of its own.
 bool isStagedFolderName(const QString& name);
 
+// The longest folder name, in bytes as the file system holds it, that StagedFolder can replace:
+// its staging and set-aside folders beside it take the name with a dot and a marker, and a name
+// holds at most 255 bytes.
+qsizetype longestStagedFolderName();
+// Whether a folder of that name can be replaced.
+bool fitsStagedFolderName(const QString& name);
+
 } // namespace ivr

@@ -2,6 +2,7 @@
 
 #include "settings/error.h"
 #include "settings/profilestore.h"
+#include "settings/writelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,12 @@ void writeWhole(const QString& path, const QByteArray& bytes)
     }
 }
 
+void requireHeld(const WriteLock& lock)
+{
+    if (!lock.isHeld())
+        throw Error(lock.errorString());
+}
+
 QSet<QString>& openedForEditing()
 {
     static QSet<QString> files;
@@ -131,6 +138,15 @@ void LibraryHistory::keep(HistoryReason reason, int restoredFrom) const
 {
     if (!QFileInfo(m_settingsFilePath).isFile())
         return;
+    const WriteLock held(m_settingsFilePath, ProfileStore::defaultWriteLockTimeout);
+    requireHeld(held);
+    keep(held, reason, restoredFrom);
+}
+
+void LibraryHistory::keep(const WriteLock&, HistoryReason reason, int restoredFrom) const
+{
+    if (!QFileInfo(m_settingsFilePath).isFile())
+        return;
     const auto current = readWhole(m_settingsFilePath);
     if (!current) {
         throw Error(u"The settings file %1 could not be read for its history copy."_s.arg(
@@ -168,6 +184,8 @@ void LibraryHistory::removeOldCopies(const QList<HistoryEntry>& list) const
 
 void LibraryHistory::restore(int number, CodePage codePage) const
 {
+    const WriteLock held(m_settingsFilePath, ProfileStore::defaultWriteLockTimeout);
+    requireHeld(held);
     const QList<HistoryEntry> list = entries();
     const auto found = std::find_if(list.begin(), list.end(),
                                     [number](const HistoryEntry& e) { return e.number == number; });
@@ -176,13 +194,13 @@ void LibraryHistory::restore(int number, CodePage codePage) const
                         .arg(QDir::toNativeSeparators(m_settingsFilePath))
                         .arg(number));
     const QByteArray bytes = contents(*found);
-    keep(HistoryReason::BeforeRestore);
-    if (!ProfileStore::shared().replace(m_settingsFilePath, bytes, codePage)) {
+    keep(held, HistoryReason::BeforeRestore, 0);
+    if (!ProfileStore::shared().replace(held, m_settingsFilePath, bytes, codePage)) {
         throw Error(u"The settings file %1 could not be replaced by copy number %2; it was left "
                     u"as it was."_s.arg(QDir::toNativeSeparators(m_settingsFilePath))
                         .arg(number));
     }
-    keep(HistoryReason::Restored, number);
+    keep(held, HistoryReason::Restored, number);
 }
 
 void markOpenedForEditing(const QString& settingsFilePath)

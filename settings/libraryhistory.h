@@ -9,6 +9,8 @@
 
 namespace ivr {
 
+class WriteLock;
+
 // Why a copy of a library's settings file was kept.
 enum class HistoryReason
 {
@@ -30,7 +32,9 @@ struct HistoryEntry
 // The copies of one library settings file kept in the history folder beside it, the newest
 // keptCopies of them. A copy is written whole or not at all, and only when the file differs from
 // the newest copy, so repeated Makes of an unchanged library add nothing. Every failure throws
-// Error naming the file and the reason.
+// Error naming the file and the reason. Copies are numbered and kept under the settings file's
+// write lock, so two keepers never give one number twice and what is kept is what a writer
+// confirmed last.
 class LibraryHistory
 {
 public:
@@ -47,11 +51,14 @@ public:
     void keep(HistoryReason reason, int restoredFrom = 0) const;
 
     // Brings back copy number: the current state is kept first, then the file is replaced
-    // atomically through the settings store, then the restored state is kept as well. When the
-    // current state cannot be kept, nothing is replaced.
+    // atomically through the settings store, then the restored state is kept as well, all under
+    // the file's write lock, so a write confirmed meanwhile lands in the copy kept before or
+    // after the restore, never between. When the current state cannot be kept, nothing is
+    // replaced.
     void restore(int number, CodePage codePage) const;
 
 private:
+    void keep(const WriteLock& held, HistoryReason reason, int restoredFrom) const;
     // All but the newest copies of list (oldest first) go.
     void removeOldCopies(const QList<HistoryEntry>& list) const;
 

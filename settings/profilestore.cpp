@@ -20,9 +20,6 @@ namespace ivr {
 
 namespace {
 
-// What fits the 255-byte buffer of the profile functions, less its terminating zero.
-constexpr qsizetype maxValueBytes = 254;
-
 QByteArrayView withoutMatchingQuotes(QByteArrayView bytes)
 {
     if (bytes.size() >= 2 && bytes.front() == bytes.back() &&
@@ -44,9 +41,9 @@ QString withoutTrailingBlanks(const QString& text)
 QString cutDefault(const QString& text, CodePage codePage)
 {
     const QByteArray bytes = encodeText(text, codePage);
-    if (bytes.size() <= maxValueBytes)
+    if (bytes.size() <= maxStoredValueBytes)
         return text;
-    return decodeText(cutToBytes(bytes, maxValueBytes, codePage), codePage);
+    return decodeText(cutToBytes(bytes, maxStoredValueBytes, codePage), codePage);
 }
 
 bool hasLineBreakOrNul(QStringView text)
@@ -295,7 +292,7 @@ QString ProfileStore::read(const QString& filePath, QStringView section, QString
     const CodePage page = document ? document->codePage() : codePage.fallback();
     if (!raw)
         return cutDefault(withoutTrailingBlanks(defaultValue), page);
-    return decodeText(cutToBytes(storedValue(*raw), maxValueBytes, page), page);
+    return decodeText(cutToBytes(storedValue(*raw), maxStoredValueBytes, page), page);
 }
 
 CodePage ProfileStore::codePageOf(const QString& filePath, FileCodePage codePage)
@@ -360,8 +357,18 @@ bool ProfileStore::write(const QString& filePath, const QList<Value>& values, Fi
                 return false;
             }
         }
+        QByteArray valueBytes = encodeText(value.value, page);
+        // Cut when read back, the value would not be the one the caller was told is stored.
+        if (valueBytes.size() > maxStoredValueBytes) {
+            setError(error, u"[%1] %2 cannot be stored in %3: the value takes %4 bytes, and a "
+                            u"setting holds at most %5 bytes."_s
+                                .arg(value.section, value.key, nativePath(filePath))
+                                .arg(valueBytes.size())
+                                .arg(maxStoredValueBytes));
+            return false;
+        }
         encoded.append({sectionName.toString(), keyName.toString(), encodeText(sectionName, page),
-                        encodeText(keyName, page), encodeText(value.value, page)});
+                        encodeText(keyName, page), std::move(valueBytes)});
     }
     const QByteArray bytes = document->withValues(encoded);
 
@@ -378,6 +385,16 @@ bool ProfileStore::replace(const QString& filePath, const QByteArray& bytes, Cod
     const WriteLock lock(filePath, m_writeLockTimeout);
     if (!lock.isHeld()) {
         setError(error, lock.errorString());
+        return false;
+    }
+    return replace(lock, filePath, bytes, codePage, error);
+}
+
+bool ProfileStore::replace(const WriteLock& held, const QString& filePath, const QByteArray& bytes,
+                           CodePage codePage, QString* error)
+{
+    if (!held.isHeld() || !held.locks(filePath)) {
+        setError(error, u"%1 was not written: its lock is not held."_s.arg(nativePath(filePath)));
         return false;
     }
     const FileTime writeTime = FileTime::now();

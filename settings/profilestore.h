@@ -13,6 +13,7 @@
 namespace ivr {
 
 class ProfileDocument;
+class WriteLock;
 struct ProfileCache;
 struct FileTime;
 
@@ -20,6 +21,11 @@ struct FileTime;
 // "936", "950" or "1252". ASCII, so it reads the same before the code page is known.
 inline constexpr QStringView codePageRecordSection = u"Library";
 inline constexpr QStringView codePageRecordKey = u"CodePage";
+
+// The longest value a settings file gives back whole, in bytes of its code page: what fits the
+// 255-byte buffer of the profile functions, less its terminating zero. A longer value is cut when
+// read and refused when written.
+inline constexpr qsizetype maxStoredValueBytes = 254;
 
 // The code page of a file's bytes: a fixed one (global settings, language files), or the one the
 // file records, with the fixed one for a file that records none.
@@ -63,8 +69,9 @@ private:
 // Bytes that are invalid in the code page read as U+FFFD and are never rewritten unless their
 // own entry is written. A write that the file cannot hold faithfully is refused (false, file
 // unchanged): characters outside the code page, line breaks or NUL anywhere, "=" in a key or
-// "]" in a section name. Something at the path that is not a regular file (a folder, a FIFO, a
-// device) or cannot be read is never read as empty and never replaced.
+// "]" in a section name, a value longer than maxStoredValueBytes. Something at the path that is not
+// a regular file (a folder, a FIFO, a device) or cannot be read is never read as empty and never
+// replaced.
 //
 // Writes of one file are serialised between processes by a WriteLock held from the read to the
 // replace; a write that cannot have it within writeLockTimeout fails.
@@ -123,6 +130,10 @@ public:
     // serialised by the same lock as write.
     bool replace(const QString& filePath, const QByteArray& bytes, CodePage codePage,
                  QString* error = nullptr);
+    // The same for a caller that holds the file's lock already (held, for filePath), so that
+    // what it read and decided before the replace cannot have changed.
+    bool replace(const WriteLock& held, const QString& filePath, const QByteArray& bytes,
+                 CodePage codePage, QString* error = nullptr);
 
     // The file's bytes as they are now, empty for a missing file; nothing when it is there but
     // cannot be read.

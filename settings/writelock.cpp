@@ -115,6 +115,11 @@ WriteLock::WriteLock(const QString& filePath, std::chrono::milliseconds timeout)
     }
 }
 
+bool WriteLock::locks(const QString& filePath) const
+{
+    return m_lockPath == filePath + u".lock"_s;
+}
+
 WriteLock::~WriteLock()
 {
     if (m_fileDescriptor < 0)

@@ -21,6 +21,8 @@ public:
     WriteLock& operator=(const WriteLock&) = delete;
 
     bool isHeld() const { return m_fileDescriptor >= 0; }
+    // Whether this is the lock of the file at filePath.
+    bool locks(const QString& filePath) const;
     // Why the lock was not had, for the user.
     QString errorString() const { return m_errorString; }
 

@@ -51,7 +51,8 @@ void exportCurrentLibrary(QWidget* window, const Installation& installation,
             return;
         const QString path = picker.selectedFiles().first();
         rememberFolderOf(PickerKind::LibraryArchive, path);
-        exportLibrary(installation, name, *type, path);
+        // The picker has asked before a file is replaced.
+        exportLibrary(installation, name, *type, path, ExistingFile::Replace);
         Dialogs::current().message(
             window, text(installation, u"1107") + u'\n' + QDir::toNativeSeparators(path), title,
             Dialogs::Icon::Information);

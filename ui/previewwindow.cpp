@@ -262,6 +262,8 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
 
 void PreviewWindow::fillProblems()
 {
+    for (const QString& problem : m_report.setProblems)
+        new QListWidgetItem(problem, m_lstProblems);
     for (int i = 0; i < m_report.rows.size(); ++i) {
         const PlanReportRow& row = m_report.rows.at(i);
         if (row.problem.isEmpty())
@@ -306,7 +308,7 @@ void PreviewWindow::showStatus()
     const auto problemCount =
         std::count_if(m_report.rows.cbegin(), m_report.rows.cend(),
                       [](const PlanReportRow& row) { return !row.problem.isEmpty(); }) +
-        (m_report.outputFolderProblem.isEmpty() ? 0 : 1);
+        (m_report.outputFolderProblem.isEmpty() ? 0 : 1) + m_report.setProblems.size();
     const bool canMake = !m_report.hasProblems();
     const bool warned = !m_report.warnings.isEmpty();
     m_lbStatus->setText(text(1040) + u' ' + QString::number(m_report.rows.size()) + u"   "_s +

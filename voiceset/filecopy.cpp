@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,9 +85,17 @@ qint64 copyFileBytes(const QString& source, const QString& destination)
         return Error(u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(source, destination,
                                                                   systemErrorText(error)));
     };
-    FileDescriptor from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    // A prompt that became a link or a FIFO since it was planned is not opened through: the link
+    // fails here, the FIFO does not block and is refused below.
+    FileDescriptor from(::open(QFile::encodeName(source).constData(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!from.isOpen())
         throw failure(errno);
+    struct stat status;
+    if (::fstat(from.get(), &status) != 0)
+        throw failure(errno);
+    if (!S_ISREG(status.st_mode))
+        throw failure(EINVAL);
     FileDescriptor to(openForWriting(destination));
     if (!to.isOpen())
         throw failure(errno);

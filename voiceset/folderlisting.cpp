@@ -24,8 +24,12 @@ FolderListing::~FolderListing()
 FolderListing::FileState FolderListing::fileStateOfPath(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (info.isSymLink())
+        return FileState::Link;
+    if (!info.exists())
         return FileState::Missing;
+    if (!info.isFile())
+        return FileState::NotRegular;
     return info.isReadable() ? FileState::Readable : FileState::Unreadable;
 }
 
@@ -76,10 +80,12 @@ FolderListing::FileState FolderListing::fileState(const QString& name) const
     const auto type = m_types.constFind(encoded);
     if (type == m_types.cend())
         return FileState::Missing;
-    if (*type == DT_LNK || *type == DT_UNKNOWN)
+    if (*type == DT_LNK)
+        return FileState::Link;
+    if (*type == DT_UNKNOWN)
         return fileStateOfPath(filePath(name));
     if (*type != DT_REG)
-        return FileState::Missing;
+        return FileState::NotRegular;
     // Whether this process may read a file is the system's to say (modes, access lists,
     // security modules): asked once per name, relative to the open folder.
     auto known = m_readability.constFind(encoded);

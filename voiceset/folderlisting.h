@@ -14,7 +14,9 @@ class FolderListing
 public:
     enum class FileState
     {
-        Missing,    // no regular file there: nothing, a folder, a link to nothing, a FIFO
+        Missing,    // nothing there
+        Link,       // a link, wherever it leads: never followed, so never copied
+        NotRegular, // a folder, a FIFO, a device
         Unreadable, // a regular file this process may not read
         Readable
     };

@@ -10,6 +10,7 @@
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/problemtext.h"
 #include "voiceset/systemfilename.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <QHash>
 #include <optional>
@@ -237,9 +238,12 @@ VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& input
     const ProfileStore::ReadScope readScope;
     MenuPlanner planner(settings, inputs);
     VoiceSetPlan plan;
+    if (const QString problem = settingsFileProblem(settings.installation()); !problem.isEmpty())
+        plan.setProblems << problem;
     plan.outputFolder = inputs.shown.outputFolder.trimmed();
     plan.outputFolderProblem =
-        outputFolderRefusal(plan.outputFolder, settings.installation(), inputs.shown.sourceFolder);
+        outputFolderRefusal(plan.outputFolder, settings.installation(), inputs.shown.sourceFolder,
+                            MakingLibrary::MenuTree);
     if (plan.outputFolderProblem.isEmpty())
         plan.foreignFiles = foreignFiles(plan.outputFolder);
 
@@ -250,6 +254,8 @@ VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& input
         planner.addNode(key, plan.entries);
     plan.entries.append(systemEntry(settings.installation(), inputs.shown));
     addExtensionEntries(settings, plan.entries);
+    if (const QString problem = sizeTotalProblem(plan); !problem.isEmpty())
+        plan.setProblems << problem;
     return plan;
 }
 

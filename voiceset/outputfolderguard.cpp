@@ -89,14 +89,25 @@ void addLibraryFolders(const Installation& installation, QList<KeptFolder>& kept
             problemText(installation, u"3139", u"the source folder of the voice library \"%1\""_s)
                 .arg(name);
         kept.append({resolvedPath(folder + u"/src"_s), sourceWhy});
+        const Settings settings(library);
         const QString stored =
-            Settings(library).ReadLibraryValue(u"FilePath"_s, u"src"_s, QString()).trimmed();
+            settings.ReadLibraryValue(u"FilePath"_s, u"src"_s, QString()).trimmed();
         if (!stored.isEmpty() && QDir::isAbsolutePath(stored))
             kept.append({resolvedPath(stored), sourceWhy});
+        // Another library's set is its own: a Make of this one must not replace it.
+        const QString output =
+            settings.ReadLibraryValue(u"FilePath"_s, u"des"_s, QString()).trimmed();
+        if (!isCurrent && !output.isEmpty() && QDir::isAbsolutePath(output)) {
+            kept.append({resolvedPath(output),
+                         problemText(installation, u"3143",
+                                     u"the output folder of the voice library \"%1\""_s)
+                             .arg(name)});
+        }
     }
 }
 
-QList<KeptFolder> keptFolders(const Installation& installation, const QString& sourceFolder)
+QList<KeptFolder> keptFolders(const Installation& installation, const QString& sourceFolder,
+                              MakingLibrary making)
 {
     QList<KeptFolder> kept;
     const auto keep = [&kept](const QString& path, const QString& why, bool withInside = false) {
@@ -112,6 +123,10 @@ QList<KeptFolder> keptFolders(const Installation& installation, const QString& s
     keep(installation.ogmSourceFolder(),
          text(u"3135", u"the prompt folder of the multi-segment mode"_s));
     keep(installation.toneFolder(), text(u"3136", u"the tone folder"_s));
+    if (making != MakingLibrary::MultiSegment) {
+        keep(installation.ogmOutputFolder(),
+             text(u"3144", u"the output folder of the multi-segment libraries"_s));
+    }
     keep(installation.pathBelow(u"config"_s),
          text(u"3137", u"the config folder with the templates"_s), true);
     addLibraryFolders(installation, kept);
@@ -121,7 +136,7 @@ QList<KeptFolder> keptFolders(const Installation& installation, const QString& s
 } // namespace
 
 QString outputFolderRefusal(const QString& outputFolder, const Installation& installation,
-                            const QString& sourceFolder)
+                            const QString& sourceFolder, MakingLibrary making)
 {
     const auto text = [&installation](QStringView key, const QString& english) {
         return problemText(installation, key, english);
@@ -140,9 +155,16 @@ QString outputFolderRefusal(const QString& outputFolder, const Installation& ins
     const QString resolved = resolvedPath(folder);
     if (QDir(resolved).isRoot())
         return refused(text(u"3123", u"it is the root of a filesystem"_s));
-    if (isStagedFolderName(QFileInfo(QDir::cleanPath(folder)).fileName()))
+    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    if (isStagedFolderName(name))
         return refused(text(u"3124", u"it is a folder that an interrupted Make left behind"_s));
-    for (const KeptFolder& kept : keptFolders(installation, sourceFolder)) {
+    if (!fitsStagedFolderName(name)) {
+        return refused(text(u"3147", u"its name takes %1 bytes, and Make can replace a folder "
+                                     u"whose name takes at most %2"_s)
+                           .arg(QFile::encodeName(name).size())
+                           .arg(longestStagedFolderName()));
+    }
+    for (const KeptFolder& kept : keptFolders(installation, sourceFolder, making)) {
         if (isSameOrContains(resolved, kept.path))
             return refused(text(u"3125", u"it is or contains %1"_s).arg(kept.why));
         if (kept.withInside && isInside(resolved, kept.path))

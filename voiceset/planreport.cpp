@@ -101,8 +101,10 @@ DescribedRow baseRow(const Installation& installation, const VoiceSetEntry& entr
         entry.kind != Kind::Tone &&
         source.absolutePath() == QFileInfo(installation.toneFolder()).absoluteFilePath();
     row.content = previewText(installation, builtIn ? 1021 : 1020) + u' ' + source.fileName();
-    if (!source.isFile()) {
-        row.content += u" ("_s + previewText(installation, 1023) + u')';
+    // A source Make would not copy (a link, a FIFO) is not opened to be described either.
+    if (source.isSymLink() || !source.isFile()) {
+        if (!source.isFile())
+            row.content += u" ("_s + previewText(installation, 1023) + u')';
         return described;
     }
     QStringList details{byteSizeText(source.size())};
@@ -238,7 +240,7 @@ QString outputFolderProblemOf(const VoiceSetPlan& plan)
 
 bool PlanReport::hasProblems() const
 {
-    return !outputFolderProblem.isEmpty() ||
+    return !setProblems.isEmpty() || !outputFolderProblem.isEmpty() ||
            std::any_of(rows.cbegin(), rows.cend(),
                        [](const PlanReportRow& row) { return !row.problem.isEmpty(); });
 }
@@ -259,7 +261,7 @@ QString PlanWarning::line() const
 
 QStringList planProblems(const VoiceSetPlan& plan)
 {
-    QStringList problems;
+    QStringList problems = plan.setProblems;
     if (const QString folderProblem = outputFolderProblemOf(plan); !folderProblem.isEmpty())
         problems << folderProblem;
     for (const VoiceSetEntry& entry : plan.entries) {
@@ -276,7 +278,7 @@ PlanReport describeMenuPlan(const Settings& settings, const MenuTree& tree,
     const Installation& installation = settings.installation();
     const SeriesLimits limits = librarySeriesLimits(settings);
     const QStringList otherParameters = LoadOtherParameters(settings);
-    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
+    PlanReport report{plan.setProblems, plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
     for (qsizetype i = 0; i < plan.entries.size(); ++i) {
         const VoiceSetEntry& entry = plan.entries.at(i);
         DescribedRow described = baseRow(installation, entry);
@@ -320,7 +322,7 @@ PlanReport describeSegmentPlan(const Settings& settings, const SegmentConfig& co
 {
     const ProfileStore::ReadScope readScope;
     const Installation& installation = settings.installation();
-    PlanReport report{plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
+    PlanReport report{plan.setProblems, plan.outputFolder, outputFolderProblemOf(plan), {}, {}};
     for (const VoiceSetEntry& entry : plan.entries) {
         DescribedRow described = baseRow(installation, entry);
         PlanReportRow& row = described.row;

@@ -38,6 +38,7 @@ struct PlanWarning
 // Every file Make would write, in Make's order, one row per planned entry.
 struct PlanReport
 {
+    QStringList setProblems; // what stops Make that belongs to no one file
     QString outputFolder;
     QString outputFolderProblem;
     QList<PlanReportRow> rows;
@@ -48,7 +49,8 @@ struct PlanReport
     void warn(int row, const QString& subject, const QString& text);
 };
 
-// What stops Make, in the order Make would meet it: the refused output folder or the foreign
+// What stops Make, in the order Make would meet it: the problems of the set as a whole, the
+// refused output folder or the foreign
 // files it holds first, then every file that cannot be written. Empty when Make would run to the
 // end.
 QStringList planProblems(const VoiceSetPlan& plan);

@@ -7,6 +7,7 @@
 #include "settings/profilestore.h"
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/problemtext.h"
+#include "voiceset/voicesetwriter.h"
 
 #include <array>
 #include <vector>
@@ -153,9 +154,12 @@ QString segmentKeyFileName(int k, const QString& code)
 VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& config)
 {
     VoiceSetPlan plan;
+    if (const QString problem = settingsFileProblem(installation); !problem.isEmpty())
+        plan.setProblems << problem;
     plan.outputFolder = installation.ogmOutputFolder();
     plan.outputFolderProblem =
-        outputFolderRefusal(plan.outputFolder, installation, installation.ogmSourceFolder());
+        outputFolderRefusal(plan.outputFolder, installation, installation.ogmSourceFolder(),
+                            MakingLibrary::MultiSegment);
     if (plan.outputFolderProblem.isEmpty())
         plan.foreignFiles = foreignFiles(plan.outputFolder);
     if (installation.hasLibraryFolderName())
@@ -171,6 +175,8 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
             addKeyEntry(plan, installation, config.key(k), k);
         }
     }
+    if (const QString problem = sizeTotalProblem(plan); !problem.isEmpty())
+        plan.setProblems << problem;
     return plan;
 }
 

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,6 +150,8 @@ private:
     {
         if (!isValidLibraryName(m_name))
             throw Error(u"\"%1\" is not a valid voice library name."_s.arg(m_name));
+        // A library a killed import left without its catalogue row does not hold its name.
+        removeKilledImports(m_installation, Catalogue(m_installation.cataloguePath()));
         if (existsInProgramFolder(m_installation.programFolder, m_name)) {
             throw Error(u"%1 already exists; choose another library name."_s.arg(
                 nativePath(m_installation.libraryFolder(m_name))));
@@ -360,15 +364,37 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
     const QFileInfo info(folder);
     if (!info.isDir())
         throw Error(u"The folder %1 does not exist."_s.arg(nativePath(folder)));
+    // The listing's own bytes: a name that is no text in the system's encoding (GBK bytes on a
+    // UTF-8 system) is not dropped unseen but told, since it cannot be opened by its text.
+    QStringList listed;
+    QStringList undecodable;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(QFile::encodeName(folder).toStdString()), error)) {
+        const QByteArray bytes(entry.path().filename().c_str());
+        const QString name = QFile::decodeName(bytes);
+        (QFile::encodeName(name) == bytes ? listed : undecodable) << name;
+    }
+    if (error) {
+        throw Error(u"The folder %1 could not be read: %2"_s.arg(
+            nativePath(folder), QString::fromLocal8Bit(error.message())));
+    }
+    listed.sort();
     QStringList names;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
+    for (const QString& name : listed) {
+        const QFileInfo entry(folder + u'/' + name);
         if (entry.isFile() && !entry.isSymLink())
-            names << entry.fileName();
+            names << name;
         else if (problems)
-            *problems << DecodeNote{entry.fileName(),
+            *problems << DecodeNote{name,
                                     u"Not a plain file; a voice file set holds only files."_s};
+    }
+    if (problems) {
+        for (const QString& name : undecodable) {
+            *problems << DecodeNote{name, u"The name is not text in this system's encoding, so "
+                                          u"the file cannot be read by it; rename it and import "
+                                          u"again."_s};
+        }
     }
     return names;
 }

@@ -3,6 +3,8 @@
 #include "files/plainfilename.h"
 #include "voiceset/problemtext.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 
@@ -12,6 +14,8 @@ namespace ivr {
 
 QString VoiceSetPlan::firstProblem() const
 {
+    if (!setProblems.isEmpty())
+        return setProblems.first();
     if (!outputFolderProblem.isEmpty())
         return outputFolderProblem;
     for (const VoiceSetEntry& entry : entries) {
@@ -48,6 +52,18 @@ VoiceSetEntry copyEntry(const Installation& installation, VoiceSetEntry::Kind ki
     case FolderListing::FileState::Missing:
         entry.problem = problemText(installation, u"3100",
                                     u"The file \"%1\" to be copied as %2 does not exist."_s)
+                            .arg(sourcePath, fileName);
+        break;
+    case FolderListing::FileState::Link:
+        entry.problem = problemText(installation, u"3145",
+                                    u"The file \"%1\" to be copied as %2 is a link; Make copies "
+                                    u"only real files, never what a link leads to."_s)
+                            .arg(sourcePath, fileName);
+        break;
+    case FolderListing::FileState::NotRegular:
+        entry.problem = problemText(installation, u"3146",
+                                    u"\"%1\" to be copied as %2 is not a regular file (a folder "
+                                    u"or a special file)."_s)
                             .arg(sourcePath, fileName);
         break;
     case FolderListing::FileState::Unreadable:
@@ -104,6 +120,36 @@ QString fileNameProblem(const Installation& installation, const QString& fileNam
         return problemText(installation, u"3102",
                            u"The file name \"%1\" would not lie directly in the output folder."_s)
             .arg(fileName);
+    }
+    return QString();
+}
+
+QString settingsFileProblem(const Installation& installation)
+{
+    if (!installation.hasLibraryFolderName())
+        return QString();
+    const QString path = installation.librarySettingsPath();
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    // Read through a link, a settings file could be anybody's; the store would read a folder,
+    // a FIFO or a missing file as empty and the set would be made of defaults.
+    if (!file.exists() && !file.isSymLink()) {
+        return problemText(installation, u"3140",
+                           u"The library's settings file \"%1\" is missing, so its set cannot "
+                           u"be made."_s)
+            .arg(shown);
+    }
+    if (file.isSymLink() || !file.isFile()) {
+        return problemText(installation, u"3141",
+                           u"The library's settings file \"%1\" is not a regular file (a link, "
+                           u"a folder or a special file), so its set cannot be made."_s)
+            .arg(shown);
+    }
+    if (!file.isReadable()) {
+        return problemText(installation, u"3142",
+                           u"The library's settings file \"%1\" cannot be read, so its set "
+                           u"cannot be made."_s)
+            .arg(shown);
     }
     return QString();
 }

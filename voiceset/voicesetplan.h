@@ -44,6 +44,9 @@ struct VoiceSetEntry
 // so that a preview and Make always agree.
 struct VoiceSetPlan
 {
+    // What stops Make that belongs to no one file, such as a settings file that cannot be read
+    // as it is: a set of defaults must never stand in for the library's own.
+    QStringList setProblems;
     QString outputFolder;        // leading and trailing blanks removed
     QString outputFolderProblem; // why Make must never replace this folder; "" when it may
     // What the output folder holds that Make did not write: Make deletes it only when told to.
@@ -76,5 +79,9 @@ VoiceSetEntry refusedCopyEntry(VoiceSetEntry::Kind kind, const QString& fileName
 
 // A file name that would land outside the output folder is refused: "" when the name is safe.
 QString fileNameProblem(const Installation& installation, const QString& fileName);
+
+// Why the current library's settings file cannot be made from: it is missing, a link, no
+// regular file or unreadable. "" when it is a readable regular file, or when no library is open.
+QString settingsFileProblem(const Installation& installation);
 
 } // namespace ivr

@@ -6,6 +6,7 @@
 #include "voiceset/filecopy.h"
 #include "voiceset/outputfolderguard.h"
 
+#include <QFileInfo>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,6 +67,20 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress,
     if (!staging.commit())
         throw Error(staging.errorString());
     return sizeTotal;
+}
+
+QString sizeTotalProblem(const VoiceSetPlan& plan)
+{
+    qint32 sizeTotal = 0;
+    try {
+        for (const VoiceSetEntry& entry : plan.entries) {
+            if (entry.isCopy() && entry.problem.isEmpty())
+                sizeTotal = addToSizeTotal(sizeTotal, QFileInfo(entry.sourcePath).size());
+        }
+    } catch (const OverflowError& error) {
+        return error.description();
+    }
+    return QString();
 }
 
 qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize)

@@ -31,4 +31,8 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress = {
 // OverflowError.
 qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize);
 
+// Why Make would stop at the size total with the sources as they are now, by the same count:
+// "" when the set fits it.
+QString sizeTotalProblem(const VoiceSetPlan& plan);
+
 } // namespace ivr

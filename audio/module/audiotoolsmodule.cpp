@@ -15,12 +15,15 @@ QString audioToolsFailure(auto work)
 }
 
 const AudioTools tools{
-    [](const QString& inputPath, const QString& outputPath, const Mp3Encoding& encoding) {
-        return audioToolsFailure([&] { gstreamerConvertToMp3(inputPath, outputPath, encoding); });
-    },
-    [](const QByteArray& pcm, int pcmRate, const QString& outputPath, const Mp3Encoding& encoding) {
+    [](const QString& inputPath, const QString& outputPath, const Mp3Encoding& encoding,
+       ExistingFile existing) {
         return audioToolsFailure(
-            [&] { gstreamerEncodePcmToMp3(pcm, pcmRate, outputPath, encoding); });
+            [&] { gstreamerConvertToMp3(inputPath, outputPath, encoding, existing); });
+    },
+    [](const QByteArray& pcm, int pcmRate, const QString& outputPath, const Mp3Encoding& encoding,
+       ExistingFile existing) {
+        return audioToolsFailure(
+            [&] { gstreamerEncodePcmToMp3(pcm, pcmRate, outputPath, encoding, existing); });
     },
     [](const QString& text, SpeechVoice voice, SpeechAudio& audio) {
         return audioToolsFailure([&] { audio = espeakSynthesize(text, voice); });

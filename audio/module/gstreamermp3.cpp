@@ -5,7 +5,6 @@
 #include "settings/error.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <functional>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
@@ -145,7 +144,7 @@ QByteArray runToEnd(GstElement* pipeline, const QString& failure,
     return mp3;
 }
 
-void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath)
+void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath, ExistingFile existing)
 {
     // An information frame the encoder wrote itself tells no delay: ours replaces it. The reader
     // skips such a frame, so it counts as many frames with it as without it.
@@ -159,16 +158,19 @@ void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath)
     if (samples <= 0 || !readMpegAudioFormat(mp3))
         throw Error(u"\"%1\" was not written: there was no sound to encode."_s.arg(outputPath));
     const QByteArray info = lameInfoFrame(mp3, samples, lameEncoderDelay);
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(info) != info.size() ||
-        file.write(mp3) != mp3.size() || !file.commit())
-        throw Error(u"\"%1\" could not be written: %2"_s.arg(outputPath, file.errorString()));
+    QString error;
+    bool nameWasTaken = false;
+    if (!writeNewFile(outputPath, info + mp3, existing, &error, &nameWasTaken)) {
+        if (nameWasTaken)
+            throw Error(u"\"%1\" already exists; it was left as it is."_s.arg(outputPath));
+        throw Error(u"\"%1\" could not be written: %2"_s.arg(outputPath, error));
+    }
 }
 
 } // namespace
 
 void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
-                           Mp3Encoding encoding)
+                           Mp3Encoding encoding, ExistingFile existing)
 {
     initGStreamer();
     Pipeline pipeline(gst_pipeline_new("convert"));
@@ -198,11 +200,11 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
         runToEnd(pipeline.get(), u"\"%1\" could not be converted:"_s.arg(inputPath));
     if (samples <= 0)
         throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
-    writeMp3(mp3, samples, outputPath);
+    writeMp3(mp3, samples, outputPath, existing);
 }
 
 void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
-                             Mp3Encoding encoding)
+                             Mp3Encoding encoding, ExistingFile existing)
 {
     initGStreamer();
     Pipeline pipeline(gst_pipeline_new("encode"));
@@ -224,7 +226,7 @@ void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& 
             gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
             gst_app_src_end_of_stream(GST_APP_SRC(source));
         });
-    writeMp3(mp3, samples, outputPath);
+    writeMp3(mp3, samples, outputPath, existing);
 }
 
 } // namespace ivr

@@ -161,6 +161,11 @@ void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
             const CliResult compared =
                 runCliAt(program.path(), {u"diff"_s, set, u"--library"_s, name});
             QVERIFY2(compared.exitCode == 0, qPrintable(compared.out + compared.err));
+        } else if (run % 2 == 0) {
+            // A killed import never holds its name: the next one under it goes through.
+            const CliResult again =
+                runCliAt(program.path(), {u"import"_s, set, u"--library"_s, name});
+            QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         }
         // At most the killed import's own staging folder: each import removes those of the
         // imports killed before it.
@@ -171,6 +176,13 @@ void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
     QCOMPARE(runCliAt(program.path(), {u"import"_s, set, u"--library"_s, u"Finished"_s}).exitCode,
              0);
     QCOMPARE(program.stagingLeftovers(), QStringList());
+    // No library folder without its catalogue row.
+    const ivr::Catalogue catalogue(program.installation().cataloguePath());
+    for (int run = 0; run < 12; ++run) {
+        const QString name = u"Killed%1"_s.arg(run);
+        QCOMPARE(QFileInfo::exists(program.filePath(name)),
+                 catalogue.GetLibraryType(name).has_value());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

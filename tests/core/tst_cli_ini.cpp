@@ -24,6 +24,9 @@ private slots:
     void codePageOptionChoosesFileBytes();
     void defaultCodePageFollowsLocale();
     void failedSetExitsWithOne();
+    void setRefusesWhatWouldBeCut_data();
+    void setRefusesWhatWouldBeCut();
+    void lockFileLeftByAKillIsTakenAndRemoved();
     void getOfAFileThatCannotBeReadFails_data();
     void getOfAFileThatCannotBeReadFails();
     void followsTheRecordedCodePage();
@@ -125,6 +128,63 @@ void TestCliIni::failedSetExitsWithOne()
     QCOMPARE(unencodable.exitCode, 1);
     QVERIFY2(unencodable.err.contains(u"code page 1252"_s), qPrintable(unencodable.err));
     QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray());
+}
+
+void TestCliIni::setRefusesWhatWouldBeCut_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("bytes"); // 0: stored whole
+
+    const QString path = u"/srv/voice/"_s + QString(316, u'p'); // a folder path of 327 bytes
+    QTest::newRow("254 bytes stored") << u"1252"_s << QString(254, u'x') << 0;
+    QTest::newRow("255 bytes") << u"1252"_s << QString(255, u'x') << 255;
+    QTest::newRow("327-byte folder path") << u"1252"_s << path << 327;
+    QTest::newRow("127 GBK characters stored") << u"936"_s << u"中"_s.repeated(127) << 0;
+    QTest::newRow("128 GBK characters") << u"936"_s << u"中"_s.repeated(128) << 256;
+    QTest::newRow("Big5 likewise") << u"950"_s << u"a"_s + u"文"_s.repeated(127) << 255;
+}
+
+// A value the file would give back cut is refused, naming its length and the limit, and the
+// file keeps every byte.
+void TestCliIni::setRefusesWhatWouldBeCut()
+{
+    QFETCH(QString, codePage);
+    QFETCH(QString, value);
+    QFETCH(int, bytes);
+    TemporaryProgramFolder folder;
+    const QByteArray before =
+        "[Library]\r\nCodePage=" + codePage.toLatin1() + "\r\n[FilePath]\r\ndes=old\r\n";
+    folder.writeFile(u"config.ini"_s, before);
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    const CliResult result = runCli({u"ini"_s, u"set"_s, path, u"FilePath"_s, u"des"_s, value});
+    if (bytes == 0) {
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(runCli({u"ini"_s, u"get"_s, path, u"FilePath"_s, u"des"_s}).out, value + u'\n');
+        return;
+    }
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QString::number(bytes)) && result.err.contains(u"254"_s),
+             qPrintable(result.err));
+    QCOMPARE(folder.readFile(u"config.ini"_s), before);
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+}
+
+// A writer killed during its write leaves its lock file, unlocked: the next writer takes it, as
+// if it had made it, and removes it when done.
+void TestCliIni::lockFileLeftByAKillIsTakenAndRemoved()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"config.ini"_s, "[SYS]\r\nHoldTime=10\r\n");
+    folder.writeFile(u"config.ini.lock"_s, QByteArray());
+    const QString path = folder.filePath(u"config.ini"_s);
+
+    const CliResult result = runCli({u"ini"_s, u"set"_s, path, u"SYS"_s, u"HoldTime"_s, u"20"_s});
+
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(folder.readFile(u"config.ini"_s), QByteArray("[SYS]\r\nHoldTime=20\r\n"));
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
 }
 
 void TestCliIni::getOfAFileThatCannotBeReadFails_data()

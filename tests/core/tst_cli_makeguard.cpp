@@ -10,7 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -176,6 +180,168 @@ private slots:
                 QVERIFY(!result.out.contains(name));
         }
         QCOMPARE(installed.everything(), before);
+    }
+
+    // A prompt that is a link (wherever it leads) or no regular file is a problem in both kinds
+    // of library: plan, check and make name it, and make copies nothing through it.
+    void promptsThatAreNoRegularFiles_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"link", "dangling link", "FIFO", "folder"}) {
+            QTest::addRow("menu tree, %s", kind)
+                << u"Default"_s << u"Default/src/welcome.mp3"_s << QString::fromLatin1(kind);
+            QTest::addRow("multi-segment, %s", kind)
+                << u"MultiSegment"_s << u"ogm/src/greeting.mp3"_s << QString::fromLatin1(kind);
+        }
+    }
+    void promptsThatAreNoRegularFiles()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, prompt);
+        QFETCH(QString, kind);
+        Installed installed;
+        QCOMPARE(installed.run({u"make"_s, u"--library"_s, library}).exitCode, 0);
+        const QString path = installed.folder.filePath(prompt);
+        QVERIFY(QFile::remove(path));
+        // The victim's settings file stands for a file a prompt must never carry out.
+        const QString victim = installed.victim + u"/config.ini"_s;
+        if (kind == u"link"_s)
+            QVERIFY(QFile::link(victim, path));
+        else if (kind == u"dangling link"_s)
+            QVERIFY(QFile::link(victim + u".gone"_s, path));
+        else if (kind == u"FIFO"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+        const QStringList before = installed.everything();
+        const QString named =
+            kind.endsWith(u"link"_s) ? u"is a link"_s : u"is not a regular file"_s;
+
+        for (const QString& verb : {u"plan"_s, u"check"_s, u"make"_s}) {
+            const CliResult result = installed.run({verb, u"--library"_s, library});
+            QCOMPARE(result.exitCode, 1);
+            const QString problem = verb == u"check"_s ? result.out : result.err;
+            QVERIFY2(problem.contains(path) && problem.contains(named),
+                     qPrintable(verb + u": "_s + problem));
+            QCOMPARE(installed.everything(), before);
+        }
+    }
+
+    // What stops Make stops check and plan first, by the same rule: a folder name too long for
+    // the staging folder beside it, a set past the size total's count, a NUL in a name. The row
+    // just inside the name's limit makes its set.
+    void limitsMakeWouldStopOn_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<bool>("beyond");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("output folder name of 239 bytes")
+            << u"name"_s << true << u"takes 239 bytes"_s;
+        QTest::newRow("output folder name of 238 bytes") << u"name"_s << false << QString();
+        QTest::newRow("set past 2147483647 bytes") << u"size"_s << true << u"2147483647"_s;
+        // A name would end at the NUL at the system's edge.
+        QTest::newRow("NUL in a menu list") << u"nul"_s << true << u"would not lie directly"_s;
+    }
+    void limitsMakeWouldStopOn()
+    {
+        QFETCH(QString, limit);
+        QFETCH(bool, beyond);
+        QFETCH(QString, named);
+        Installed installed;
+        // The tone file is copied into every set and never read as a prompt's audio.
+        const QString tone = installed.folder.filePath(u"tone/SFTONE.wav"_s);
+        // A stored path holds at most 254 bytes, so the long name sits right in the temporary
+        // folder.
+        std::unique_ptr<QTemporaryDir> longName;
+        if (limit == u"name"_s) {
+            const QString temporary = QDir::tempPath();
+            QVERIFY2(temporary.size() < 15, qPrintable(temporary));
+            longName = std::make_unique<QTemporaryDir>(
+                temporary + u'/' + QString(beyond ? 233 : 232, u'n') + u"XXXXXX"_s);
+            QVERIFY(longName->isValid());
+            QCOMPARE(QFileInfo(longName->path()).fileName().size(), beyond ? 239 : 238);
+            QVERIFY(installed.settings(u"Default"_s).WriteFilePath(1, longName->path()));
+        } else if (limit == u"nul"_s) {
+            QByteArray bytes = installed.folder.readFile(u"Default/config.ini"_s);
+            QVERIFY(bytes.contains("\n12=1,2"));
+            const QByteArray withNul = QByteArray("\n12=1,") + '\0' + '2';
+            installed.folder.writeFile(u"Default/config.ini"_s, bytes.replace("\n12=1,2", withNul));
+        } else {
+            // Sparse: the plan counts the size the copy would have.
+            QFile big(tone);
+            QVERIFY(big.resize(qint64(1) << 31));
+        }
+        ProfileStore::shared().clear();
+        // The big file is compared by its size: hashing 2 GiB proves nothing more.
+        const auto everything = [&] {
+            return treeDigest(installed.folder.path(),
+                              [](const QString& path) { return path == u"tone/SFTONE.wav"_s; }) +
+                   treeDigest(installed.victim) +
+                   (longName ? treeDigest(longName->path()) : QStringList()) +
+                   QStringList{QString::number(QFileInfo(tone).size())};
+        };
+        const QStringList before = everything();
+        if (!beyond) {
+            const CliResult made = installed.run({u"make"_s, u"--library"_s, u"Default"_s});
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+            return;
+        }
+        for (const QString& verb : {u"plan"_s, u"check"_s, u"make"_s}) {
+            const CliResult result = installed.run({verb, u"--library"_s, u"Default"_s});
+            QCOMPARE(result.exitCode, 1);
+            const QString problem = verb == u"check"_s ? result.out : result.err;
+            QVERIFY2(problem.contains(named), qPrintable(verb + u": "_s + problem));
+            QCOMPARE(everything(), before);
+        }
+    }
+
+    // The set of another library is its own, the shared multi-segment set included: a menu-tree
+    // library pointed at it is refused by plan, check and make, naming whose it is.
+    void refusesAnotherLibrarysOutputFolder_data()
+    {
+        QTest::addColumn<bool>("multiSegmentSet");
+        QTest::newRow("the multi-segment set") << true;
+        QTest::newRow("another menu-tree library's set") << false;
+    }
+    void refusesAnotherLibrarysOutputFolder()
+    {
+        QFETCH(bool, multiSegmentSet);
+        Installed installed;
+        QString output;
+        QString whose;
+        if (multiSegmentSet) {
+            QCOMPARE(installed.run({u"make"_s, u"--library"_s, u"MultiSegment"_s}).exitCode, 0);
+            output = installed.folder.filePath(u"ogm/RAZUDUZU"_s);
+            whose = u"multi-segment libraries"_s;
+        } else {
+            installed.folder.writeFile(u"Other/config.ini"_s,
+                                       installed.folder.readFile(u"Default/config.ini"_s));
+            Catalogue(installed.folder.installation().cataloguePath()).AddLibrary(u"Other"_s);
+            output = installed.victim + u"/OtherSet"_s;
+            // A stored folder that does not exist is shown as the default one.
+            QVERIFY(QDir().mkpath(output));
+            const Settings other = installed.settings(u"Other"_s);
+            QVERIFY(other.WriteFilePath(0, installed.folder.filePath(u"Default/src"_s)));
+            QVERIFY(other.WriteFilePath(1, output));
+            const CliResult made = installed.run({u"make"_s, u"--library"_s, u"Other"_s});
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+            whose = u"voice library \"Other\""_s;
+        }
+        QVERIFY(QFileInfo::exists(output + u"/SFTONE.wav"_s));
+        QVERIFY(installed.settings(u"Default"_s).WriteFilePath(1, output));
+        ProfileStore::shared().clear();
+        const QStringList before = installed.everything();
+
+        for (const QString& verb : {u"plan"_s, u"check"_s, u"make"_s}) {
+            const CliResult result = installed.run({verb, u"--library"_s, u"Default"_s});
+            QCOMPARE(result.exitCode, 1);
+            const QString problem = verb == u"check"_s ? result.out : result.err;
+            QVERIFY2(problem.contains(u"output folder of the "_s + whose),
+                     qPrintable(verb + u": "_s + problem));
+            QCOMPARE(installed.everything(), before);
+        }
     }
 };
 

@@ -27,8 +27,12 @@ void writeFile(const QString& path)
 FileState lookedUpOnItsOwn(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (info.isSymLink())
+        return FileState::Link;
+    if (!info.exists())
         return FileState::Missing;
+    if (!info.isFile())
+        return FileState::NotRegular;
     return info.isReadable() ? FileState::Readable : FileState::Unreadable;
 }
 
@@ -80,11 +84,12 @@ private slots:
             {u"welcome.MP3"_s, FileState::Readable},
             {u"WELCOME.mp3"_s, FileState::Missing},
             {u"Welcome"_s, FileState::Missing},
-            {u"x.mp3"_s, FileState::Missing},
-            {u"link.mp3"_s, FileState::Readable},
-            {u"folderlink.mp3"_s, FileState::Missing},
-            {u"dangling.mp3"_s, FileState::Missing},
-            {u"pipe.mp3"_s, FileState::Missing},
+            {u"x.mp3"_s, FileState::NotRegular},
+            // A link is never followed, wherever it leads.
+            {u"link.mp3"_s, FileState::Link},
+            {u"folderlink.mp3"_s, FileState::Link},
+            {u"dangling.mp3"_s, FileState::Link},
+            {u"pipe.mp3"_s, FileState::NotRegular},
             {u"secret.mp3"_s, secret},
             {u"Please hold....mp3"_s, FileState::Readable},
             {u" spaced .mp3"_s, FileState::Readable},
@@ -95,10 +100,10 @@ private slots:
             {u"no extension"_s, FileState::Readable},
             {u"sub/inner.mp3"_s, FileState::Readable},
             {u"../outside.mp3"_s, FileState::Readable},
-            {u"sub"_s, FileState::Missing},
-            {u"."_s, FileState::Missing},
-            {u".."_s, FileState::Missing},
-            {QString(), FileState::Missing},
+            {u"sub"_s, FileState::NotRegular},
+            {u"."_s, FileState::NotRegular},
+            {u".."_s, FileState::NotRegular},
+            {QString(), FileState::NotRegular},
             {u"Welcome.mp3\0x"_s, FileState::Missing},
             {u"*.mp3"_s, FileState::Missing},
         };

@@ -247,6 +247,8 @@ void TestLibraryStaging::leftovers_data()
     QTest::newRow("name with a prefix") << u"prefixed"_s << false;
     QTest::newRow("listed in the catalogue") << u"listed"_s << false;
     QTest::newRow("link to a leftover elsewhere") << u"link"_s << false;
+    QTest::newRow("renamed into place, killed before its row") << u"committed"_s << true;
+    QTest::newRow("library folder whose lock file names another") << u"named another"_s << false;
 }
 
 void TestLibraryStaging::leftovers()
@@ -284,6 +286,13 @@ void TestLibraryStaging::leftovers()
     } else if (kind == u"link"_s) {
         moveLeftover(outside.filePath(stagingName));
         QVERIFY(QFile::link(outside.filePath(leftover), program.filePath(leftover)));
+    } else if (kind == u"committed"_s || kind == u"named another"_s) {
+        // What a commit writes into the lock file before the rename.
+        QFile lock(program.filePath(leftover + u"/.import.lock"_s));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(kind == u"committed"_s ? "Orphan" : "Another");
+        lock.close();
+        moveLeftover(program.filePath(u"Orphan"_s));
     }
     const QStringList before = programDigest(program.path());
     const QStringList beforeWithoutLeftover = programDigest(program.path(), leftover);

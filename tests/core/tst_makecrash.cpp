@@ -145,9 +145,15 @@ private slots:
             QVERIFY2(after == current || after == sets[version],
                      qPrintable(u"run %1: the output folder holds neither set:\n"_s.arg(runs) +
                                 after.join(u'\n')));
-            for (const QString& name : leftovers(folder))
-                QVERIFY2(isStagedFolderName(name), qPrintable(name));
-            if (!leftovers(folder).isEmpty())
+            // Besides a staging folder, a kill while the history copy is kept leaves the settings
+            // file's lock file, unlocked: the next writer takes it and removes it (see the end).
+            bool staged = false;
+            for (const QString& name : leftovers(folder)) {
+                QVERIFY2(isStagedFolderName(name) || name == u"config.ini.lock"_s,
+                         qPrintable(name));
+                staged = staged || isStagedFolderName(name);
+            }
+            if (staged)
                 ++killedWhileStaging;
             if (after == sets[version])
                 ++newSets;

@@ -532,6 +532,9 @@ void TestProfileStore::refusesWritesTheFileCannotHold_data()
     QTest::newRow("Chinese in Western file") << u"S"_s << u"k"_s << u"中"_s << 1252;
     QTest::newRow("Traditional-only in GBK") << u"S"_s << u"k"_s << u"€𝄞"_s << 936;
     QTest::newRow("Simplified in Big5") << u"S"_s << u"k"_s << u"欢"_s << 950;
+    // Read back cut, the value would not be the one stored.
+    QTest::newRow("255 bytes") << u"S"_s << u"k"_s << QString(255, u'x') << 1252;
+    QTest::newRow("128 double-byte characters") << u"S"_s << u"k"_s << u"中"_s.repeated(128) << 936;
 }
 
 void TestProfileStore::refusesWritesTheFileCannotHold()

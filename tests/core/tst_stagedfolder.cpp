@@ -315,6 +315,32 @@ private slots:
         QCOMPARE(isStagedFolderName(name), staged);
     }
 
+    // The staging folder's name beside the target must fit the 255 bytes of a name.
+    void replacesOnlyNamesThatLeaveRoomForTheStaging_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("238 bytes") << 238 << true;
+        QTest::newRow("239 bytes") << 239 << false;
+    }
+    void replacesOnlyNamesThatLeaveRoomForTheStaging()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, replaced);
+        QTemporaryDir parent;
+        const QString target = parent.filePath(QString(length, u'n'));
+        QVERIFY(QDir().mkpath(target));
+        QCOMPARE(fitsStagedFolderName(QFileInfo(target).fileName()), replaced);
+        StagedFolder folder(target);
+        QCOMPARE(folder.open(), replaced);
+        if (!replaced) {
+            QVERIFY2(folder.errorString().contains(u"238"_s), qPrintable(folder.errorString()));
+            return;
+        }
+        QVERIFY(folder.commit());
+        QVERIFY(QFileInfo(target).isDir());
+    }
+
     void plainFileNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -330,6 +356,8 @@ private slots:
         QTest::newRow("backslash") << u"..\\x.mp3"_s << false;
         QTest::newRow("drive letter") << u"C:x.mp3"_s << false;
         QTest::newRow("drive path") << u"d:\\x.mp3"_s << false;
+        // The system would take the name only up to the NUL.
+        QTest::newRow("NUL inside") << u"1\u00002.mp3"_s << false;
     }
     void plainFileNames()
     {

@@ -35,6 +35,9 @@ QStringList treeDigest(const QString& folder, const std::function<bool(const QSt
             lines << path + u" -> "_s + entry.symLinkTarget();
         } else if (entry.isDir()) {
             lines << path + u"/ folder"_s;
+        } else if (!entry.isFile()) {
+            // A FIFO or a device is never opened: reading it would wait or change it.
+            lines << path + u" special"_s;
         } else {
             QFile file(entry.filePath());
             QCryptographicHash hash(QCryptographicHash::Sha256);

@@ -1,0 +1,207 @@
+// A new file appears whole at its name or not at all, never through a link, and by default never
+// in place of anything that has the name, even what appeared while it was written.
+
+#include "files/newfile.h"
+#include "support/treedigest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ivr;
+using namespace ivr::test;
+
+namespace {
+
+enum class AtName
+{
+    Nothing,
+    File,
+    LinkToVictim,
+    DanglingLink,
+    Folder
+};
+
+void putAtName(const QString& path, AtName state, const QString& victim)
+{
+    switch (state) {
+    case AtName::Nothing:
+        break;
+    case AtName::File: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old file") == 8);
+        break;
+    }
+    case AtName::LinkToVictim:
+        QVERIFY(QFile::link(victim, path));
+        break;
+    case AtName::DanglingLink:
+        QVERIFY(QFile::link(victim + u".gone"_s, path));
+        break;
+    case AtName::Folder:
+        QVERIFY(QDir().mkpath(path + u"/inside"_s));
+        break;
+    }
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestNewFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesByTheRule_data()
+    {
+        QTest::addColumn<int>("atName");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("written");
+        const QList<std::pair<const char*, AtName>> states = {
+            {"nothing", AtName::Nothing},
+            {"a file", AtName::File},
+            {"a link to another file", AtName::LinkToVictim},
+            {"a dangling link", AtName::DanglingLink},
+            {"a folder", AtName::Folder}};
+        for (const auto& [name, state] : states) {
+            QTest::addRow("keep, %s", name) << int(state) << false << (state == AtName::Nothing);
+            QTest::addRow("replace, %s", name) << int(state) << true << (state != AtName::Folder);
+        }
+    }
+    // Whatever happens at the name, the file a link leads to keeps every byte, and nothing but
+    // the name changes in the folder.
+    void writesByTheRule()
+    {
+        QFETCH(int, atName);
+        QFETCH(bool, replace);
+        QFETCH(bool, written);
+        QTemporaryDir outside;
+        QTemporaryDir dir;
+        const QString victim = outside.filePath(u"victim.txt"_s);
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the victim") == 10);
+        }
+        const QString path = dir.filePath(u"out.mp3"_s);
+        putAtName(path, AtName(atName), victim);
+        const QStringList outsideBefore = treeDigest(outside.path());
+        const QStringList before = treeDigest(dir.path());
+
+        QString error;
+        bool taken = false;
+        const bool result =
+            writeNewFile(path, "new bytes", replace ? ExistingFile::Replace : ExistingFile::Keep,
+                         &error, &taken);
+
+        QCOMPARE(result, written);
+        QCOMPARE(treeDigest(outside.path()), outsideBefore);
+        if (!written) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY(error.contains(QDir::toNativeSeparators(path)));
+            QCOMPARE(taken, !replace);
+            QCOMPARE(treeDigest(dir.path()), before);
+            return;
+        }
+        const QFileInfo info(path);
+        QVERIFY(info.isFile() && !info.isSymLink());
+        QCOMPARE(contents(path), QByteArray("new bytes"));
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{u"out.mp3"_s});
+    }
+
+    // A file that appears at the name while the new one is written is kept: the check is the
+    // naming itself, not a look before it.
+    void keepsWhatAppearsWhileWriting_data()
+    {
+        QTest::addColumn<int>("appears");
+        QTest::newRow("a file") << int(AtName::File);
+        QTest::newRow("a link") << int(AtName::LinkToVictim);
+        QTest::newRow("a dangling link") << int(AtName::DanglingLink);
+    }
+    void keepsWhatAppearsWhileWriting()
+    {
+        QFETCH(int, appears);
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(u"victim.txt"_s);
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the victim") == 10);
+        }
+        const QString path = dir.filePath(u"out.zip"_s);
+        NewFile file(path, ExistingFile::Keep);
+        QVERIFY2(file.open(), qPrintable(file.errorString()));
+        QCOMPARE(file.device().write("half"), 4);
+        putAtName(path, AtName(appears), victim);
+        const QStringList before = treeDigest(dir.path());
+        QCOMPARE(file.device().write(" and the rest"), 13);
+
+        QVERIFY(!file.commit());
+        QVERIFY(file.nameWasTaken());
+        QCOMPARE(treeDigest(dir.path()), before);
+    }
+
+    // Writers racing for one free name: exactly one has it, with its whole content; the others
+    // fail and leave nothing. Bounded: a few hundred writers in a few rounds.
+    void racingWritersOneWins()
+    {
+        constexpr int rounds = 20;
+        constexpr int writers = 8;
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(u"race.zip"_s);
+            std::atomic<int> wins{0};
+            std::atomic<int> ready{0};
+            std::vector<std::thread> threads;
+            for (int w = 0; w < writers; ++w) {
+                threads.emplace_back([&, w] {
+                    NewFile file(path, ExistingFile::Keep);
+                    if (!file.open())
+                        return;
+                    file.device().write(QByteArray(4096, char('a' + w)));
+                    ++ready;
+                    while (ready.load() < writers)
+                        std::this_thread::yield();
+                    if (file.commit())
+                        ++wins;
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            QCOMPARE(wins.load(), 1);
+            const QByteArray written = contents(path);
+            QCOMPARE(written.size(), 4096);
+            QCOMPARE(written.count(written.front()), 4096);
+            QCOMPARE(QDir(dir.path())
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot),
+                     QStringList{u"race.zip"_s});
+        }
+    }
+
+    // Not committed, nothing is left in the folder.
+    void cancelledLeavesNothing()
+    {
+        QTemporaryDir dir;
+        {
+            NewFile file(dir.filePath(u"never.mp3"_s), ExistingFile::Replace);
+            QVERIFY(file.open());
+            file.device().write("unfinished");
+        }
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNewFile)
+#include "tst_newfile.moc"
