@@ -220,8 +220,8 @@ QString foreignFilesProblem(const QString& outputFolder, const QStringList& file
     QStringList named = firstFew(files);
     if (files.size() > named.size())
         named << u"and %1 more"_s.arg(files.size() - named.size());
-    return u"The output folder \"%1\" holds %2 file(s) that are not part of a voice file set and "
-           u"would be deleted: %3."_s.arg(outputFolder.trimmed())
+    return u"The output folder \"%1\" holds files that are not part of a voice file set and would "
+           u"be deleted (%2): %3."_s.arg(outputFolder.trimmed())
                .arg(files.size())
                .arg(named.join(u", "_s));
 }

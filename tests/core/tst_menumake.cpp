@@ -446,7 +446,9 @@ private slots:
         for (int i = 1; i <= 8; ++i)
             files << u"take%1.wav"_s.arg(i);
         const QString problem = foreignFilesProblem(u" /out "_s, files);
-        QVERIFY2(problem.contains(u"\"/out\" holds 8 file(s)"_s), qPrintable(problem));
+        QVERIFY2(problem.contains(u"\"/out\" holds files that are not part of a voice file set "
+                                  u"and would be deleted (8)"_s),
+                 qPrintable(problem));
         QVERIFY2(problem.contains(
                      u"take1.wav, take2.wav, take3.wav, take4.wav, take5.wav, and 3 more"_s),
                  qPrintable(problem));
