@@ -15,7 +15,7 @@ struct NoteText
 {
     QString textKey;
     QString english;
-    QStringList arguments;
+    QStringList arguments = {};
 
     bool operator==(const NoteText&) const = default;
 };
