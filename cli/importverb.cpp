@@ -8,14 +8,18 @@ namespace ivr::cli {
 
 namespace {
 
-void printNotes(QTextStream& out, const QString& heading, const QList<DecodeNote>& notes)
+// The command line speaks English whatever the language of the installation, so its notes are
+// those of the English language file.
+void printNotes(const Context& context, const QString& heading, const QList<DecodeNote>& notes)
 {
     if (notes.isEmpty())
         return;
-    out << heading << '\n';
+    Installation english = context.installation;
+    english.languageIndex = 0;
+    context.out << heading << '\n';
     for (const DecodeNote& note : notes)
-        out << "  " << (note.fileName.isEmpty() ? u"-"_s : note.fileName) << ": " << note.reason
-            << '\n';
+        context.out << "  " << (note.fileName.isEmpty() ? u"-"_s : note.fileName) << ": "
+                    << noteText(english, note) << '\n';
 }
 
 int runImport(Context& context, const QStringList& arguments)
@@ -53,8 +57,8 @@ int runImport(Context& context, const QStringList& arguments)
                 << ", model index " << report.modelIndex << "):\n";
     for (const QString& line : report.imported)
         context.out << "  " << line << '\n';
-    printNotes(context.out, u"Not imported:"_s, report.notImported);
-    printNotes(context.out, u"Notes:"_s, report.notes);
+    printNotes(context, u"Not imported:"_s, report.notImported);
+    printNotes(context, u"Notes:"_s, report.notes);
     return report.notImported.isEmpty() ? 0 : 1;
 }
 

@@ -477,9 +477,8 @@ void MainWindow::onDelClicked()
 void MainWindow::onRenameClicked()
 {
     // The current name to start from: most renames change a part of it.
-    const std::optional<QString> answer =
-        Dialogs::current().inputText(this, text(u"1102"), withoutMnemonic(m_cmdRename->text()),
-                                     m_installation.currentLibrary);
+    const std::optional<QString> answer = Dialogs::current().inputText(
+        this, text(u"1102"), withoutMnemonic(m_cmdRename->text()), m_installation.currentLibrary);
     if (!answer || answer->isEmpty() || *answer == m_installation.currentLibrary)
         return;
     const QString& programFolder = m_installation.programFolder;
@@ -524,13 +523,12 @@ void MainWindow::onImportSetClicked()
         return;
     }
     QStringList lines{text(u"1202").arg(report.imported.size())};
-    const auto addNotes = [&lines](const QString& heading, const QList<DecodeNote>& notes) {
+    const auto addNotes = [&](const QString& heading, const QList<DecodeNote>& notes) {
         if (notes.isEmpty())
             return;
         lines << QString() << heading;
         for (const DecodeNote& note : notes)
-            lines << (note.fileName.isEmpty() ? note.reason
-                                              : note.fileName + u": "_s + note.reason);
+            lines << noteLine(m_installation, note);
     };
     addNotes(text(u"1203"), report.notImported);
     addNotes(text(u"1204"), report.notes);

@@ -97,9 +97,8 @@ public:
         for (const QString& name : fileNames)
             decodeName(name);
         if (m_result.systemFileName.isEmpty())
-            m_result.notDecoded << DecodeNote{
-                QString(), u"The folder holds no system file (a name starting with Y); the "
-                           u"template's system values are kept."_s};
+            refuse(QString(), {u"1000"_s, u"The folder holds no system file (a name starting with "
+                                          u"Y); the template's system values are kept."_s});
         finishExtensions();
         buildTree();
         return m_result;
@@ -111,7 +110,8 @@ private:
         if (name == toneFileName)
             return;
         if (!name.endsWith(mp3)) {
-            refuse(name, u"Make writes no file of this kind (only SFTONE.wav and .mp3 files)."_s);
+            refuse(name, {u"1001"_s,
+                          u"Make writes no file of this kind (only SFTONE.wav and .mp3 files)."_s});
             return;
         }
         const QString stem = name.chopped(mp3.size());
@@ -126,45 +126,58 @@ private:
         decodeNodeFile(name, stem);
     }
 
-    void refuse(const QString& name, const QString& reason)
+    void refuse(const QString& name, const NoteText& reason)
     {
-        m_result.notDecoded << DecodeNote{name, reason};
+        m_result.notDecoded << decodeNote(name, {reason});
+    }
+
+    void note(const QString& name, const QList<NoteText>& texts)
+    {
+        m_result.ambiguous << decodeNote(name, texts);
     }
 
     void decodeSystem(const QString& name)
     {
         if (!m_result.systemFileName.isEmpty()) {
-            refuse(name, u"A second system file; %1 was read."_s.arg(m_result.systemFileName));
+            refuse(name,
+                   {u"1002"_s, u"A second system file; %1 was read."_s, {m_result.systemFileName}});
             return;
         }
         SystemSettingsState system;
-        QString reason;
-        QString note;
-        if (!decodeSystemFileName(name, system, reason, note)) {
+        NoteText reason;
+        NoteText aboveRange;
+        if (!decodeSystemFileName(name, system, reason, aboveRange)) {
             refuse(name, reason);
             return;
         }
-        if (!note.isEmpty())
-            m_result.ambiguous << DecodeNote{name, note};
+        if (!aboveRange.textKey.isEmpty())
+            note(name, {aboveRange});
         // A position past its list loads as no selection, which Make writes differently.
         const struct
         {
             const char16_t* key;
             const char16_t* defaultList;
             int position;
-        } lists[] = {{u"RingDealModeStr", u"4126,4127,4128", system.ringDealMode},
-                     {u"FollowMeStr", u"4129,4130,4131,4132", system.followMe},
-                     {u"CuiGuaStr", u"4129,4133", system.cuiGua}};
+            const char16_t* textKey;
+            const char16_t* english;
+        } lists[] = {{u"RingDealModeStr", u"4126,4127,4128", system.ringDealMode, u"1007",
+                      u"This model's list \"While ringing\" has %1 entries; entry %2 cannot be "
+                      u"kept."},
+                     {u"FollowMeStr", u"4129,4130,4131,4132", system.followMe, u"1008",
+                      u"This model's list \"Call forwarding\" has %1 entries; entry %2 cannot "
+                      u"be kept."},
+                     {u"CuiGuaStr", u"4129,4133", system.cuiGua, u"1009",
+                      u"This model's list \"Hang-up reminder\" has %1 entries; entry %2 cannot "
+                      u"be kept."}};
         for (const auto& list : lists) {
             const qsizetype count =
                 splitCommaList(m_values.value(u"SYS"_s, QString::fromUtf16(list.key),
                                               QString::fromUtf16(list.defaultList)))
                     .size();
             if (list.position >= count) {
-                refuse(name, u"This model's %1 has %2 entries; position %3 cannot be kept."_s
-                                 .arg(QString::fromUtf16(list.key))
-                                 .arg(count)
-                                 .arg(list.position));
+                refuse(name, {QString::fromUtf16(list.textKey),
+                              QString::fromUtf16(list.english),
+                              {QString::number(count), QString::number(list.position + 1)}});
             }
         }
         m_result.systemFileName = name;
@@ -189,8 +202,10 @@ private:
     {
         const QString model = m_values.value(u"PbxType"_s, u"jx"_s, u"0"_s);
         if (model.trimmed() != u"2"_s) {
-            refuse(name, u"Group and ring files belong to model index 2; this model's index is "
-                         u"%1."_s.arg(model));
+            refuse(name,
+                   {u"1010"_s,
+                    u"Only model 2 has group and ring files; the names are read as model %1."_s,
+                    {model.trimmed()}});
             return;
         }
         if (m_result.extensionValues.isEmpty()) {
@@ -201,8 +216,12 @@ private:
         const int line = name[1].digitValue();
         for (const QString& known : std::as_const(m_result.extensionFileNames)) {
             if (known[1] == name[1]) {
-                refuse(name, u"A second %1 file; %2 was read."_s.arg(
-                                 line == 0 ? u"group"_s : u"ring"_s, known));
+                refuse(name,
+                       line == 0
+                           ? NoteText{u"1011"_s, u"A second group file; %1 was read."_s, {known}}
+                           : NoteText{u"1012"_s,
+                                      u"A second ring file for line %1; %2 was read."_s,
+                                      {QString::number(line), known}});
                 return;
             }
         }
@@ -228,9 +247,10 @@ private:
                 m_result.extensionFileNames.cbegin(), m_result.extensionFileNames.cend(),
                 [digit](const QString& name) { return name[1] == digit; });
             if (!found)
-                m_result.notDecoded << DecodeNote{
-                    QString(),
-                    u"The folder holds no U%1 file; its template values are kept."_s.arg(line)};
+                refuse(QString(), {u"1013"_s,
+                                   u"The folder holds no U%1 file; the template's values for it "
+                                   u"are kept."_s,
+                                   {QString::number(line)}});
         }
     }
 
@@ -242,19 +262,21 @@ private:
         return *found;
     }
 
-    // Why a key cannot be a node of a library of this model, or "".
-    QString nodeProblem(const QString& key, int rootClass) const
+    // Why a key cannot be a node of a library of this model, or nothing.
+    std::optional<NoteText> nodeProblem(const QString& key, int rootClass) const
     {
         if (rootClass == 0) {
-            return isAsciiDigits(QStringView(key).mid(1))
-                       ? QString()
-                       : u"%1 is no node key of an editable menu (digits after the root)."_s.arg(
-                             key);
+            if (isAsciiDigits(QStringView(key).mid(1)))
+                return std::nullopt;
+            return NoteText{u"1024"_s,
+                            u"%1 is not a node of an editable menu (its root, then digits)."_s,
+                            {key}};
         }
-        return m_tree.nodeKeys.contains(key)
-                   ? QString()
-                   : u"The menu of this model has no node %1 (names from another model?)."_s.arg(
-                         key);
+        if (m_tree.nodeKeys.contains(key))
+            return std::nullopt;
+        return NoteText{u"1025"_s,
+                        u"The menu of this model has no node %1 (names from another model?)."_s,
+                        {key}};
     }
 
     const ChoiceTable& nodeTable(const QString& key, int rootClass)
@@ -275,40 +297,49 @@ private:
     }
 
     // The reading of prefix and code as a node of key, or the reason why not.
-    QString tryReading(const QString& key, bool noDial, const QString& prefix, const QString& code,
-                       QList<Reading>& readings)
+    std::optional<NoteText> tryReading(const QString& key, bool noDial, const QString& prefix,
+                                       const QString& code, QList<Reading>& readings)
     {
         const std::optional<int> cls = rootClass(key.left(1));
         if (!cls)
-            return u"No root of this model is called %1."_s.arg(key.left(1));
-        if (!noDial && !isDigitsFirstClass(*cls) && key.size() < 2)
-            return u"Roots of class %1 get no file."_s.arg(*cls);
+            return NoteText{u"1020"_s, u"No root of this model is called %1."_s, {key.left(1)}};
+        if (!noDial && !isDigitsFirstClass(*cls) && key.size() < 2) {
+            return NoteText{u"1021"_s,
+                            u"A root of class %1 has no file of its own."_s,
+                            {QString::number(*cls)}};
+        }
         QString expectedPrefix;
         try {
             expectedPrefix =
                 noDial ? noDialPrefix(key)
                        : (isDigitsFirstClass(*cls) ? digitsFirstPrefix(key) : keyFirstPrefix(key));
-        } catch (const Error& error) {
-            return error.description();
+        } catch (const Error&) {
+            return NoteText{u"1022"_s, u"Node %1 is too long for a file name."_s, {key}};
         }
-        if (expectedPrefix != prefix)
-            return u"The prefix %1 is not written for node %2."_s.arg(prefix, key);
-        if (const QString problem = nodeProblem(key, *cls); !problem.isEmpty())
+        if (expectedPrefix != prefix) {
+            return NoteText{u"1023"_s, u"Names of node %2 do not start with %1."_s, {prefix, key}};
+        }
+        if (std::optional<NoteText> problem = nodeProblem(key, *cls))
             return problem;
         const CodeChoice* found =
             noDial ? noDialTable().find(code) : nodeTable(key, *cls).find(code);
         if (!found) {
-            return u"No %1 choice of node %2 gives the code %3."_s.arg(
-                noDial ? u"no-dial"_s : u"key operation"_s, key, code);
+            return noDial ? NoteText{u"1027"_s,
+                                     u"No no-dial operation of node %1 gives the code %2."_s,
+                                     {key, code}}
+                          : NoteText{u"1026"_s,
+                                     u"No key operation of node %1 gives the code %2."_s,
+                                     {key, code}};
         }
         readings << Reading{key, *cls, noDial, found->choices, found->alternatives};
-        return QString();
+        return std::nullopt;
     }
 
     void decodeNodeFile(const QString& name, const QString& stem)
     {
         if (stem.size() < 6) {
-            refuse(name, u"Too short for a node's file: five characters of node and a code."_s);
+            refuse(name, {u"1028"_s, u"Too short for a node's file: five characters of node and a "
+                                     u"code."_s});
             return;
         }
         const QString prefix = stem.left(5);
@@ -317,15 +348,15 @@ private:
         while (stripped.endsWith(u'%'))
             stripped.chop(1);
         if (stripped.isEmpty() || stripped.contains(u'%')) {
-            refuse(name, u"The first five characters %1 name no node."_s.arg(prefix));
+            refuse(name, {u"1029"_s, u"The first five characters %1 name no node."_s, {prefix}});
             return;
         }
         QList<Reading> readings;
-        QStringList reasons;
+        QList<NoteText> reasons;
         auto attempt = [&](const QString& key, bool noDial) {
-            const QString reason = tryReading(key, noDial, prefix, code, readings);
-            if (!reason.isEmpty())
-                reasons << reason;
+            const std::optional<NoteText> reason = tryReading(key, noDial, prefix, code, readings);
+            if (reason && !reasons.contains(*reason))
+                reasons << *reason;
         };
         if (stripped.size() >= 2 && stripped.endsWith(u'U'))
             attempt(stripped[stripped.size() - 2] + stripped.left(stripped.size() - 2), true);
@@ -333,17 +364,10 @@ private:
         if (stripped.size() >= 2)
             attempt(stripped, false);
         if (readings.isEmpty()) {
-            reasons.removeDuplicates();
-            refuse(name, reasons.join(u' '));
+            m_result.notDecoded << decodeNote(name, reasons);
             return;
         }
         accept(name, readings);
-    }
-
-    static QString describeReading(const Reading& reading)
-    {
-        return u"%1 of node %2"_s.arg(reading.noDial ? u"no-dial file"_s : u"menu file"_s,
-                                      reading.key);
     }
 
     void accept(const QString& name, QList<Reading> readings)
@@ -359,25 +383,35 @@ private:
                 distinct << reading;
         }
         const Reading& chosen = distinct.front();
-        QStringList others;
-        for (qsizetype i = 1; i < distinct.size(); ++i)
-            others << describeReading(distinct[i]);
-        if (!others.isEmpty())
-            m_result.ambiguous << DecodeNote{
-                name, u"Read as the %1; it also reads as the %2."_s.arg(describeReading(chosen),
-                                                                        others.join(u", "_s))};
+        if (distinct.size() > 1) {
+            QList<NoteText> texts{
+                chosen.noDial
+                    ? NoteText{u"1031"_s, u"Read as the no-dial file of node %1."_s, {chosen.key}}
+                    : NoteText{u"1030"_s, u"Read as the menu file of node %1."_s, {chosen.key}}};
+            // Only the first reading tried is a no-dial one, so the others are menu files.
+            for (qsizetype i = 1; i < distinct.size(); ++i)
+                texts << NoteText{
+                    u"1032"_s, u"It also reads as the menu file of node %1."_s, {distinct[i].key}};
+            note(name, texts);
+        }
         if (chosen.alternatives > 0)
-            m_result.ambiguous << DecodeNote{
-                name, u"%1 other choices of node %2 give the same code; the first in list order "
-                      u"was taken."_s.arg(chosen.alternatives)
-                          .arg(chosen.key)};
+            note(name, {{u"1033"_s,
+                         u"Other choices of node %1 that give the same code: %2; the first in list "
+                         u"order was taken."_s,
+                         {chosen.key, QString::number(chosen.alternatives)}}});
 
         DecodedNode& node = m_nodes[chosen.key];
         node.key = chosen.key;
         node.rootClass = chosen.rootClass;
         QString& slot = chosen.noDial ? node.noDialFileName : node.fileName;
         if (!slot.isEmpty()) {
-            refuse(name, u"A second %1; %2 was read for it."_s.arg(describeReading(chosen), slot));
+            refuse(name, chosen.noDial
+                             ? NoteText{u"1035"_s,
+                                        u"A second no-dial file of node %1; %2 was read for it."_s,
+                                        {chosen.key, slot}}
+                             : NoteText{u"1034"_s,
+                                        u"A second menu file of node %1; %2 was read for it."_s,
+                                        {chosen.key, slot}});
             return;
         }
         slot = name;
@@ -394,9 +428,10 @@ private:
             node.key = ancestor;
             node.rootClass = rootClass;
             if (length > 1)
-                m_result.ambiguous << DecodeNote{
-                    QString(), u"Node %1 has no file of its own; it was added because %2 lies "
-                               u"below it."_s.arg(ancestor, key)};
+                note(QString(), {{u"1036"_s,
+                                  u"Node %1 has no file of its own; it was added because %2 lies "
+                                  u"below it."_s,
+                                  {ancestor, key}}});
         }
     }
 
@@ -522,14 +557,14 @@ MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues
     return MenuDecoder(values).decode(fileNames);
 }
 
-bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, QString& reason,
-                          QString& note)
+bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, NoteText& reason,
+                          NoteText& note)
 {
     const QString stem = fileName.chopped(mp3.size());
     const QStringView fields = QStringView(stem).mid(1);
     qsizetype pos = 0;
     const auto fail = [&]() {
-        reason = u"Not a system file: Y, the seven system values and .mp3."_s;
+        reason = {u"1003"_s, u"Not a system file: Y, the seven system values and .mp3."_s};
         return false;
     };
     if (fields.isEmpty() || !fields[0].isDigit())
@@ -546,13 +581,13 @@ bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, 
         return fail();
     system.waitDialTime = fields[pos++].digitValue() - 1;
     QString* timings[] = {&system.holdTime, &system.noAnsTime};
-    QStringList aboveRange;
+    bool aboveRange[] = {false, false};
     for (QString* timing : timings) {
         if (pos >= fields.size())
             return fail();
         if (fields[pos] == u'%') {
             *timing = u"32"_s;
-            aboveRange << (timing == &system.holdTime ? u"hold time"_s : u"no-answer time"_s);
+            aboveRange[timing == &system.holdTime ? 0 : 1] = true;
             ++pos;
         } else if (const std::optional<int> value = codeDigitValue(fields[pos])) {
             *timing = QString::number(*value);
@@ -573,9 +608,15 @@ bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, 
     } catch (const Error&) {
         return fail();
     }
-    if (!aboveRange.isEmpty())
-        note = u"The %1 is above 31, which the name does not tell; 32 was taken."_s.arg(
-            aboveRange.join(u" and "_s));
+    if (aboveRange[0] && aboveRange[1])
+        note = {u"1006"_s, u"The busy hold time and the no-answer time are above 31, which the "
+                           u"name does not tell; 32 was taken for both."_s};
+    else if (aboveRange[0])
+        note = {u"1004"_s, u"The busy hold time is above 31, which the name does not tell; 32 was "
+                           u"taken."_s};
+    else if (aboveRange[1])
+        note = {u"1005"_s, u"The no-answer time is above 31, which the name does not tell; 32 was "
+                           u"taken."_s};
     return true;
 }
 

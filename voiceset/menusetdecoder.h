@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/systemsettings.h"
+#include "voiceset/decodenote.h"
 #include "voiceset/nodecode.h"
 #include "voiceset/templatevalues.h"
 
@@ -10,14 +11,6 @@
 #include <QStringList>
 
 namespace ivr {
-
-// A file name that could not be read back, or that was read back with a choice among several,
-// and why.
-struct DecodeNote
-{
-    QString fileName;
-    QString reason;
-};
 
 // One node of a decoded menu tree and the files that carry it.
 struct DecodedNode
@@ -65,8 +58,9 @@ VoiceSetKind voiceSetKind(const QStringList& fileNames);
 MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values);
 
 // The system page values that SystemFileName turns into this name, or nothing with the reason.
-// A timing coded as "%" (above 31) reads as 32, which gives the same name; the note says so.
-bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, QString& reason,
-                          QString& note);
+// A timing coded as "%" (above 31) reads as 32, which gives the same name; the note says so (its
+// key stays "" otherwise).
+bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, NoteText& reason,
+                          NoteText& note);
 
 } // namespace ivr

@@ -34,11 +34,6 @@ bool modelHoldsAll(const SegmentSetDecoding& decoding, int model)
     return true;
 }
 
-QString keyWords(int k)
-{
-    return u"key %1 of section %2"_s.arg(k % KeysPerSection).arg(QChar(u'A' + k / KeysPerSection));
-}
-
 } // namespace
 
 std::optional<std::pair<int, int>> decodeSegmentKeyCode(const QString& code)
@@ -81,9 +76,9 @@ SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> mo
                               name.endsWith(u".mp3"_s);
         const auto key = keyShape ? decodeSegmentKeyCode(name.mid(5, 3)) : std::nullopt;
         if (!key) {
-            decoding.notDecoded << DecodeNote{
-                name, u"Not a file the multi-segment Make writes (a segment prompt or a key "
-                      u"file)."_s};
+            decoding.notDecoded << decodeNote(
+                name, {{u"1040"_s, u"Not a file the multi-segment Make writes (a segment prompt or "
+                                   u"a key file)."_s}});
             continue;
         }
         const int section = name[1].unicode() - u'A';
@@ -99,14 +94,17 @@ SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> mo
         if (!found[s].contains(decoding.fileNames[s]))
             decoding.fileNames[s] = found[s].front();
         if (found[s].size() < segmentPromptFileNames(s).size())
-            decoding.ambiguous << DecodeNote{
-                found[s].front(), u"Make writes this prompt under %1; only this one is in the "
-                                  u"folder."_s.arg(segmentPromptFileNames(s).join(u" and "_s))};
+            decoding.ambiguous << decodeNote(
+                found[s].front(), {{u"1041"_s,
+                                    u"Make writes this prompt under the names %1; only this one "
+                                    u"is in the folder."_s,
+                                    {segmentPromptFileNames(s).join(u", "_s)}}});
     }
     if (decoding.fileNames[0].isEmpty())
-        decoding.notDecoded << DecodeNote{
-            QString(), u"The folder holds no file %1, which every multi-segment set has."_s.arg(
-                           segmentPromptFileNames(0).front())};
+        decoding.notDecoded << decodeNote(
+            QString(), {{u"1042"_s,
+                         u"The folder holds no file %1, which every multi-segment set has."_s,
+                         {segmentPromptFileNames(0).front()}}});
 
     if (modelIndex) {
         decoding.modelIndex = *modelIndex;
@@ -114,9 +112,11 @@ SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> mo
         for (int model = 0; model < modelCount; ++model) {
             if (modelHoldsAll(decoding, model)) {
                 decoding.modelIndex = model;
-                decoding.ambiguous << DecodeNote{
-                    QString(), u"The names do not tell the model; model index %1 was taken, "
-                               u"the first whose lists offer every key value."_s.arg(model)};
+                decoding.ambiguous << decodeNote(
+                    QString(), {{u"1043"_s,
+                                 u"The names do not tell the PBX model; model %1 was taken, the "
+                                 u"first whose lists offer every key value."_s,
+                                 {QString::number(model)}}});
                 break;
             }
         }
@@ -125,11 +125,12 @@ SegmentSetDecoding decodeSegmentSet(QStringList fileNames, std::optional<int> mo
         if (decoding.keyTypes[k] == 0 ||
             decoding.keyValues[k] < keyValueCount(decoding.keyTypes[k], decoding.modelIndex))
             continue;
-        decoding.notDecoded << DecodeNote{
+        decoding.notDecoded << decodeNote(
             segmentKeyFileName(k, segmentKeyCode(decoding.keyTypes[k], decoding.keyValues[k])),
-            u"Model index %1 does not offer value %2 for %3."_s.arg(decoding.modelIndex)
-                .arg(decoding.keyValues[k] + 1)
-                .arg(keyWords(k))};
+            {{u"1044"_s,
+              u"Model %1 offers no value %2 for key %3 of section %4."_s,
+              {QString::number(decoding.modelIndex), QString::number(decoding.keyValues[k] + 1),
+               QString::number(k % KeysPerSection), QString(QChar(u'A' + k / KeysPerSection))}}});
         decoding.keyTypes[k] = 0;
         decoding.keyValues[k] = 0;
     }

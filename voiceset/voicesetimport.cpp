@@ -185,9 +185,12 @@ private:
         }
         if (fewestRefused < 0)
             throw Error(u"No settings template of a PBX model is installed."_s);
-        m_report.notes << DecodeNote{
-            QString(), u"The names do not tell the model; model index %1 was taken, whose "
-                       u"template reads the most names."_s.arg(m_model)};
+        m_report.notes << decodeNote(
+            QString(), {{u"1050"_s,
+                         u"The names do not tell the PBX model; %2 (model %1) was taken, whose "
+                         u"template reads the most names."_s,
+                         {QString::number(m_model),
+                          pbxModelNames(Settings(m_installation)).value(m_model)}}});
     }
 
     void build(VoiceSetKind kind)
@@ -386,14 +389,15 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
         if (entry.isFile() && !entry.isSymLink())
             names << name;
         else if (problems)
-            *problems << DecodeNote{name,
-                                    u"Not a plain file; a voice file set holds only files."_s};
+            *problems << decodeNote(name,
+                                    {{u"1051"_s,
+                                      u"Not a plain file; a voice file set holds only files."_s}});
     }
     if (problems) {
         for (const QString& name : undecodable) {
-            *problems << DecodeNote{name, u"The name is not text in this system's encoding, so "
-                                          u"the file cannot be read by it; rename it and import "
-                                          u"again."_s};
+            *problems << decodeNote(
+                name, {{u"1052"_s, u"The name is not text in this system's encoding, so the file "
+                                   u"cannot be read by it; rename it and import again."_s}});
         }
     }
     return names;

@@ -52,6 +52,7 @@ private slots:
     void importedLibraryMakesTheSameSet_data();
     void importedLibraryMakesTheSameSet();
     void killedImportLeavesNoHalfMadeLibrary();
+    void notesAreEnglishWhateverTheCodePage();
 };
 
 void TestCliImport::diffNamesExactlyTheChangedSetting_data()
@@ -183,6 +184,25 @@ void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
         QCOMPARE(QFileInfo::exists(program.filePath(name)),
                  catalogue.GetLibraryType(name).has_value());
     }
+}
+
+// The command line speaks English: the notes of a Chinese installation are the English ones.
+void TestCliImport::notesAreEnglishWhateverTheCodePage()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    program.writeFile(u"set/Y30105AP.mp3"_s, "");
+    program.writeFile(u"set/readme.txt"_s, "not a voice file");
+    const CliResult imported =
+        runCliAt(program.path(), {u"--codepage"_s, u"936"_s, u"import"_s,
+                                  program.filePath(u"set"_s), u"--library"_s, u"Read"_s});
+    QCOMPARE(imported.exitCode, 1);
+    const QStringList lines = imported.outLines();
+    QVERIFY2(lines.contains(u"  readme.txt: Make writes no file of this kind (only SFTONE.wav and "
+                            u".mp3 files)."_s),
+             qPrintable(imported.out));
+    QVERIFY2(lines.contains(u"  -: The names do not tell the PBX model; M408J-TQ (model 0) was "
+                            u"taken, whose template reads the most names."_s),
+             qPrintable(imported.out));
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

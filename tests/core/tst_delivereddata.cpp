@@ -89,6 +89,8 @@ QList<std::pair<QString, QStringList>> windowTextKeys()
                            range(4200, 4204) + range(4250, 4258)},
         {u"frmMainMode1"_s, range(1000, 1007) + range(1010, 1034) + range(1050, 1051)},
         {u"public"_s, QStringList{u"1000"_s, u"2000"_s}},
+        {u"frmImport"_s, range(1000, 1013) + range(1020, 1036) + range(1040, 1044) +
+                             range(1050, 1052) + QStringList{u"1900"_s}},
     };
 }
 

@@ -149,15 +149,15 @@ void TestVoiceSetDecode::systemNames()
     QFETCH(bool, noted);
 
     SystemSettingsState system;
-    QString reason;
-    QString note;
-    QVERIFY2(decodeSystemFileName(fileName, system, reason, note), qPrintable(reason));
+    NoteText reason;
+    NoteText note;
+    QVERIFY2(decodeSystemFileName(fileName, system, reason, note), qPrintable(reason.english));
     QCOMPARE((QList<int>{system.operErrCnt, system.ringDealMode, system.followMe, system.cuiGua,
                          system.waitDialTime}),
              positions);
     QCOMPARE(system.holdTime, holdTime);
     QCOMPARE(system.noAnsTime, noAnsTime);
-    QCOMPARE(!note.isEmpty(), noted);
+    QCOMPARE(!note.textKey.isEmpty(), noted);
     QCOMPARE(SystemFileName(system), fileName);
 }
 
@@ -166,19 +166,19 @@ void TestVoiceSetDecode::systemListPositions_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("ringList");    // [SYS] RingDealModeStr; "" for the default of three
-    QTest::addColumn<QString>("refusedList"); // "" when the name is read
+    QTest::addColumn<QString>("refusedList"); // the list's caption; "" when the name is read
 
     QTest::newRow("ring mode, last entry") << u"Y32105AP.mp3"_s << QString() << QString();
     QTest::newRow("ring mode, one past the last")
-        << u"Y33105AP.mp3"_s << QString() << u"RingDealModeStr"_s;
+        << u"Y33105AP.mp3"_s << QString() << u"\"While ringing\""_s;
     QTest::newRow("ring mode, past the template's own list")
-        << u"Y32105AP.mp3"_s << u"4126,4127"_s << u"RingDealModeStr"_s;
+        << u"Y32105AP.mp3"_s << u"4126,4127"_s << u"\"While ringing\""_s;
     QTest::newRow("follow-me, last entry") << u"Y30305AP.mp3"_s << QString() << QString();
     QTest::newRow("follow-me, one past the last")
-        << u"Y30405AP.mp3"_s << QString() << u"FollowMeStr"_s;
+        << u"Y30405AP.mp3"_s << QString() << u"\"Call forwarding\""_s;
     QTest::newRow("call-back, last entry") << u"Y30115AP.mp3"_s << QString() << QString();
     QTest::newRow("call-back, one past the last")
-        << u"Y30125AP.mp3"_s << QString() << u"CuiGuaStr"_s;
+        << u"Y30125AP.mp3"_s << QString() << u"\"Hang-up reminder\""_s;
 }
 
 void TestVoiceSetDecode::systemListPositions()

@@ -373,7 +373,7 @@ void TestVoiceSetImport::modelIsTheFirstOfThoseThatReadEqually()
     QCOMPARE(report.modelIndex, 0);
     QVERIFY(report.notImported.isEmpty());
     QVERIFY(std::any_of(report.notes.cbegin(), report.notes.cend(), [](const DecodeNote& note) {
-        return note.reason.contains(u"model index 0 was taken"_s);
+        return note.reason.contains(u"M408J-TQ (model 0) was taken"_s);
     }));
 }
 

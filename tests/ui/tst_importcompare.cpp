@@ -44,6 +44,7 @@ class TestImportCompare : public QObject
 private slots:
     void compareNamesTheChangedKey();
     void importMakesTheLibraryAndOpensIt();
+    void importSummaryIsInTheWindowLanguage();
 };
 
 void TestImportCompare::compareNamesTheChangedKey()
@@ -120,6 +121,37 @@ void TestImportCompare::importMakesTheLibraryAndOpensIt()
     QCOMPARE(opened, QStringList());
     QCOMPARE(dialogs.messages().size(), 2);
     QCOMPARE(dialogs.messages().last().icon, Dialogs::Icon::Critical);
+    QVERIFY(dialogs.unanswered().isEmpty());
+}
+
+// The notes come from the language file like every other text of the window.
+void TestImportCompare::importSummaryIsInTheWindowLanguage()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    const QString set = makeSetOutside(program, u"Default"_s, u"exchange"_s);
+    program.writeFile(u"exchange/readme.txt"_s, "not a voice file");
+    Installation installation = program.installation({}, 1);
+    ScriptedDialogs dialogs;
+    MainWindow window(installation, [&](int, Installation&, QWidget*, QWidget* parent) {
+        return new PlainEditor(parent);
+    });
+    QCOMPARE(window.load(), MainWindow::LoadResult::Shown);
+
+    dialogs.answerPickFolder(set);
+    dialogs.answerInput(u"From exchange"_s);
+    QTest::mouseClick(window.findChild<QPushButton*>(u"cmdImportSet"_s), Qt::LeftButton);
+
+    const QList<ScriptedDialogs::Shown> messages = dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    const QStringList lines = messages[0].text.split(u'\n');
+    QVERIFY2(lines.contains(u"未能导入："_s) && lines.contains(u"备注："_s),
+             qPrintable(messages[0].text));
+    QVERIFY2(
+        lines.contains(u"readme.txt：生成不会写出这种文件（只写出 SFTONE.wav 和 .mp3 文件）。"_s),
+        qPrintable(messages[0].text));
+    QVERIFY2(
+        lines.contains(u"文件名不能说明机型，已取模板读入文件名最多的机型 M408J-TQ（机型 0）。"_s),
+        qPrintable(messages[0].text));
     QVERIFY(dialogs.unanswered().isEmpty());
 }
 
