@@ -20,6 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
 using namespace ivr::test;
 
+Q_DECLARE_METATYPE(ivr::PromptAudio::Problem)
+
 namespace {
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -62,6 +64,8 @@ private slots:
     void speaksInEachVoice();
     void badInputLeavesNothing_data();
     void badInputLeavesNothing();
+    void encodedFilesAsTheyAreKept_data();
+    void encodedFilesAsTheyAreKept();
     void refusedEncodings_data();
     void refusedEncodings();
     void folderConversionReplacesNothing();
@@ -169,6 +173,69 @@ void TestPromptConversion::badInputLeavesNothing()
         QVERIFY2(error.description().contains(fragment), qPrintable(error.description()));
     }
     QCOMPARE(folderHashes(dir.path()), before);
+}
+
+// A prompt the encoder made, then handled as other tools and people do: its tag rewritten by
+// another encoder's muxer, cut short, wrapped in WAV, tagged. The reader tells kind, format and
+// the length a decoder plays.
+void TestPromptConversion::encodedFilesAsTheyAreKept_data()
+{
+    QTest::addColumn<QString>("handling");
+    QTest::addColumn<PromptAudio::Problem>("problem");
+    using P = PromptAudio::Problem;
+    QTest::newRow("as written") << u"none"_s << P::None;
+    QTest::newRow("tag of another encoder") << u"lavc"_s << P::None;
+    QTest::newRow("cut to half") << u"cut"_s << P::None;
+    QTest::newRow("inside a WAV file") << u"wave"_s << P::MpegInWave;
+    QTest::newRow("behind an ID3v2 tag") << u"id3"_s << P::None;
+}
+
+void TestPromptConversion::encodedFilesAsTheyAreKept()
+{
+    QFETCH(QString, handling);
+    QFETCH(PromptAudio::Problem, problem);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"recording.wav"_s);
+    writeBytes(source, toneWave(8000, 1, 3000));
+    const QString output = dir.filePath(u"recording.mp3"_s);
+    convertToMp3(source, output, Mp3Encoding{});
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray mp3 = file.readAll();
+
+    // The encoder's delay, from the tag it wrote, for the length of a file cut short.
+    const qsizetype tag = mp3.indexOf("LAME");
+    QVERIFY(tag > 0);
+    const int delay = (uchar(mp3[tag + 21]) << 4) | (uchar(mp3[tag + 22]) >> 4);
+    QVERIFY(delay > 0);
+    qint64 trueMs = 3000;
+    if (handling == u"lavc"_s) {
+        mp3.replace(tag, 9, "Lavc58.13");
+    } else if (handling == u"cut"_s) {
+        // The information frame, then half of the audio frames.
+        QList<qsizetype> frameStarts;
+        for (qsizetype at = 0; at < mp3.size(); at += mpegFrameLength(mp3.sliced(at))) {
+            QVERIFY(mpegFrameLength(mp3.sliced(at)) > 0);
+            frameStarts << at;
+        }
+        const qsizetype kept = (frameStarts.size() - 1) / 2;
+        mp3.truncate(frameStarts[kept + 1]);
+        trueMs = (kept * 576 - delay) * 1000 / 8000;
+    } else if (handling == u"wave"_s) {
+        mp3 = mpegWave(mp3);
+    } else if (handling == u"id3"_s) {
+        mp3 = id3v2Tag(500) + mp3;
+    }
+
+    const PromptAudio audio = checkPromptAudio(mp3);
+    QCOMPARE(audio.problem, problem);
+    QVERIFY(audio.format);
+    QCOMPARE(mpegStreamName(*audio.format), u"MPEG-2.5 layer III"_s);
+    QCOMPARE(audio.format->sampleRate, 8000);
+    QCOMPARE(audio.format->channels, 1);
+    QCOMPARE(audio.format->bitRate, 32);
+    QVERIFY2(qAbs(audio.format->durationMs - trueMs) <= 50,
+             qPrintable(u"%1 ms, not %2 ms"_s.arg(audio.format->durationMs).arg(trueMs)));
 }
 
 void TestPromptConversion::refusedEncodings_data()
