@@ -2,6 +2,9 @@
 
 #include "audio/mp3encoder.h"
 #include "audio/speech.h"
+#include "voiceset/promptdescription.h"
+
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,6 +55,28 @@ int runSpeak(Context& context, QStringList arguments)
     return 0;
 }
 
+// One line per file, as the preview's Content column tells it; 1 when a file cannot be read.
+int runInfo(Context& context, const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        throw UsageError(u"prompt info needs at least one file"_s);
+    int status = 0;
+    for (const QString& path : arguments) {
+        const QFileInfo file(path);
+        const PromptDescription prompt =
+            describePromptFile(context.installation, path, file.fileName());
+        QStringList fields = prompt.format.isEmpty() ? QStringList(4, u"-"_s) : prompt.format;
+        fields.prepend(prompt.kind.isEmpty() ? u"-"_s : prompt.kind);
+        fields << (prompt.durationMs ? u"%1 ms"_s.arg(*prompt.durationMs) : u"-"_s);
+        if (!prompt.warning.isEmpty())
+            fields << prompt.warning;
+        context.out << fields.join(u'\t') << '\n';
+        if (!file.isFile() || !file.isReadable())
+            status = 1;
+    }
+    return status;
+}
+
 int runPrompt(Context& context, const QStringList& arguments)
 {
     const QString action = arguments.value(0);
@@ -59,8 +84,11 @@ int runPrompt(Context& context, const QStringList& arguments)
         return runConvert(context, arguments.mid(1));
     if (action == u"speak"_s)
         return runSpeak(context, arguments.mid(1));
-    throw UsageError(action.isEmpty() ? u"prompt needs convert or speak"_s
-                                      : u"prompt takes convert or speak, not \"%1\""_s.arg(action));
+    if (action == u"info"_s)
+        return runInfo(context, arguments.mid(1));
+    throw UsageError(action.isEmpty()
+                         ? u"prompt needs convert, speak or info"_s
+                         : u"prompt takes convert, speak or info, not \"%1\""_s.arg(action));
 }
 
 } // namespace
@@ -68,13 +96,18 @@ int runPrompt(Context& context, const QStringList& arguments)
 Verb promptVerb()
 {
     return {
-        u"prompt"_s, u"prompt convert IN OUT.mp3\nprompt speak [--lang en|zh|yue] TEXT OUT.mp3"_s,
+        u"prompt"_s,
+        u"prompt convert IN OUT.mp3\nprompt speak [--lang en|zh|yue] TEXT OUT.mp3\n"
+        u"prompt info FILE..."_s,
         u"convert: decodes any audio file the installed decoders read (WAV, FLAC, Ogg, MP3...)\n"
         u"and writes it as a mono MP3 prompt. speak: writes TEXT spoken by espeak-ng as a\n"
         u"placeholder prompt, in English, Mandarin (zh) or Cantonese (yue); without --lang in\n"
         u"the language of the interface. Both encode with [Prompt] SampleRate and BitRate of\n"
         u"the global settings file (default 8000 Hz, 32 kbit/s). OUT is written whole or not\n"
-        u"at all."_s,
+        u"at all. info: one line per FILE, tab-separated, as the preview's Content column tells\n"
+        u"it: kind, MPEG version and layer, sample rate, channels, bit rate, length in ms (\"-\"\n"
+        u"where the file does not say), then the warning when there is one; exit 1 when a FILE\n"
+        u"cannot be read."_s,
         &runPrompt};
 }
 
