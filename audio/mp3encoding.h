@@ -22,8 +22,14 @@ struct Mp3Encoding
 QList<int> mp3SampleRates();
 QList<int> mp3BitRates(int sampleRate);
 
+// Every pair the encoder writes, rates of the same bit rates together: "8000, 11025, 12000 Hz: 8,
+// 16, ... 64 kbit/s; 16000, ...".
+QString mp3EncodingChoices();
+
 // The encoding chosen in the global settings file ([Prompt] SampleRate and BitRate); the default
-// for a value that is missing or that the encoder cannot write.
+// for a value that is missing. A value that is there but is no number, or a pair the encoder
+// cannot write, throws Error in the interface language, naming the file and every pair that works:
+// a prompt is never made in another encoding than the one asked for.
 Mp3Encoding promptEncoding(const Installation& installation);
 
 } // namespace ivr

@@ -1,6 +1,10 @@
 #include "audio/mpegaudioformat.h"
 
+#include <QHash>
+#include <QtEndian>
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,7 +14,7 @@ namespace {
 
 using Version = MpegAudioFormat::Version;
 
-// Bit rates in kbit/s by bit-rate index; index 0 (free format) and 15 are not accepted.
+// Bit rates in kbit/s by bit-rate index; index 0 is free format, and 15 is not accepted.
 constexpr std::array<std::array<int, 15>, 5> bitRates{{
     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // MPEG-1 layer I
     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // MPEG-1 layer II
@@ -21,22 +25,162 @@ constexpr std::array<std::array<int, 15>, 5> bitRates{{
 
 constexpr std::array<int, 3> mpeg1SampleRates{44100, 48000, 32000};
 
-// A frame that starts a stream: the next frame follows right after it, or the bytes end there.
-std::optional<MpegFrameHeader> streamStartAt(QByteArrayView bytes, qsizetype at)
+// The longest free format frame taken: 640 kbit/s at 8 kHz, more than any encoder writes.
+constexpr qsizetype longestFreeFrame = 5760;
+
+// The header at `at`. A free format header gets freeLength, the length of the stream's frames
+// without padding; with freeLength 0 it is refused, with -1 it is taken with the padding as its
+// length and no bit rate (to look for the stream it starts).
+std::optional<MpegFrameHeader> headerAt(QByteArrayView bytes, qsizetype at, qsizetype freeLength)
 {
-    const std::optional<MpegFrameHeader> header = mpegFrameHeaderAt(bytes, at);
+    if (at < 0 || bytes.size() - at < 4)
+        return std::nullopt;
+    const auto byte = [&](qsizetype i) { return uchar(bytes[at + i]); };
+    if (byte(0) != 0xFF || (byte(1) & 0xE0) != 0xE0)
+        return std::nullopt;
+    const int versionBits = (byte(1) >> 3) & 3;
+    const int layerBits = (byte(1) >> 1) & 3;
+    const int bitRateIndex = byte(2) >> 4;
+    const int sampleRateIndex = (byte(2) >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || (bitRateIndex == 0 && freeLength == 0) ||
+        bitRateIndex == 15 || sampleRateIndex == 3 || (byte(3) & 3) == 2)
+        return std::nullopt;
+
+    MpegFrameHeader header;
+    header.version = versionBits == 3   ? Version::Mpeg1
+                     : versionBits == 2 ? Version::Mpeg2
+                                        : Version::Mpeg25;
+    header.layer = 4 - layerBits;
+    const int divisor = header.version == Version::Mpeg1   ? 1
+                        : header.version == Version::Mpeg2 ? 2
+                                                           : 4;
+    header.sampleRate = mpeg1SampleRates[sampleRateIndex] / divisor;
+    const bool mpeg1 = header.version == Version::Mpeg1;
+    const int table = mpeg1 ? header.layer - 1 : (header.layer == 1 ? 3 : 4);
+    header.bitRate = bitRates[table][bitRateIndex];
+    header.channels = (byte(3) >> 6) == 3 ? 1 : 2;
+    header.samples = header.layer == 1 ? 384 : header.layer == 3 && !mpeg1 ? 576 : 1152;
+    const int padding = ((byte(2) >> 1) & 1) * (header.layer == 1 ? 4 : 1);
+    if (bitRateIndex == 0) {
+        header.freeFormat = true;
+        header.length = padding + int(qMax(freeLength, qsizetype(0)));
+        // The bit rate the length stands for, rounded to whole kbit/s.
+        header.bitRate =
+            int((qint64(header.length - padding) * 8 * header.sampleRate / header.samples + 500) /
+                1000);
+    } else if (header.layer == 1) {
+        header.length = (12 * header.bitRate * 1000 / header.sampleRate) * 4 + padding;
+    } else {
+        header.length = header.samples / 8 * header.bitRate * 1000 / header.sampleRate + padding;
+    }
+    return header;
+}
+
+// A frame that starts a stream: the next frame follows right after it, or the bytes end there.
+std::optional<MpegFrameHeader> streamStartAt(QByteArrayView bytes, qsizetype at,
+                                             qsizetype freeLength)
+{
+    const std::optional<MpegFrameHeader> header = headerAt(bytes, at, freeLength);
     if (!header || bytes.size() - at < header->length)
         return std::nullopt;
     if (bytes.size() - at == header->length)
         return header;
-    const std::optional<MpegFrameHeader> next = mpegFrameHeaderAt(bytes, at + header->length);
+    const std::optional<MpegFrameHeader> next = headerAt(bytes, at + header->length, freeLength);
     if (!next || !next->sameStream(*header))
         return std::nullopt;
     return header;
 }
 
-// Where the audio begins: after every ID3v2 tag at the start (a tag's size is four 7-bit bytes,
-// and a footer adds ten).
+// The bytes of side information after a layer III frame's header.
+qsizetype sideInformationSize(const MpegFrameHeader& header)
+{
+    if (header.version == Version::Mpeg1)
+        return header.channels == 1 ? 17 : 32;
+    return header.channels == 1 ? 9 : 17;
+}
+
+struct FreeFormatStart
+{
+    qsizetype at = 0;
+    qsizetype length = 0; // of its frames, without padding
+};
+
+// The first free format stream from `from` on: two headers of one stream as far apart as a frame
+// is long, and a third one (or the end of the bytes) where the second frame ends. One pass; each
+// header is held against the last one of its stream, so every byte is looked at a bounded number
+// of times.
+std::optional<FreeFormatStart> findFreeFormatStream(QByteArrayView bytes, qsizetype from)
+{
+    // Version, layer, protection and sample rate; the channel mode's mono bit.
+    const auto streamKey = [&](qsizetype at) {
+        return (uint(uchar(bytes[at + 1])) << 16) | (uint(uchar(bytes[at + 2]) & 0xFC) << 8) |
+               uint((uchar(bytes[at + 3]) >> 6) == 3);
+    };
+    QHash<uint, qsizetype> lastHeader;
+    for (qsizetype at = from; bytes.size() - at >= 4; ++at) {
+        const std::optional<MpegFrameHeader> header = headerAt(bytes, at, -1);
+        if (!header || !header->freeFormat)
+            continue;
+        const uint key = streamKey(at);
+        if (const auto previous = lastHeader.constFind(key); previous != lastHeader.cend()) {
+            const qsizetype length = at - *previous - headerAt(bytes, *previous, -1)->length;
+            const qsizetype next = at + header->length + length;
+            const std::optional<MpegFrameHeader> third = headerAt(bytes, next, -1);
+            if (length >= 4 + sideInformationSize(*header) && length <= longestFreeFrame &&
+                (next == bytes.size() || (third && third->freeFormat && streamKey(next) == key)))
+                return FreeFormatStart{*previous, length};
+        }
+        lastHeader.insert(key, at);
+    }
+    return std::nullopt;
+}
+
+// The name of the encoder that a LAME-style extension starts with ("LAME3.100", "Lavc58.134"):
+// printable ASCII that begins with a letter.
+bool isEncoderName(QByteArrayView name)
+{
+    if (name.isEmpty() || !std::isalpha(uchar(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// What an information frame ("Xing", "Info", "VBRI") that encoders put first tells; it is silent,
+// not audio.
+struct InformationFrame
+{
+    qint64 frames = 0; // the audio frames the encoder wrote; 0 when it does not say
+    int delay = 0;     // samples the encoder put before the sound
+    int padding = 0;   // samples it put after the sound
+};
+
+std::optional<InformationFrame> informationFrame(QByteArrayView frame,
+                                                 const MpegFrameHeader& header)
+{
+    if (frame.size() >= 40 && frame.sliced(36, 4) == "VBRI")
+        return InformationFrame{};
+    const qsizetype xing = 4 + sideInformationSize(header);
+    if (frame.size() < xing + 8)
+        return std::nullopt;
+    const QByteArrayView tag = frame.sliced(xing, 4);
+    if (tag != "Xing" && tag != "Info")
+        return std::nullopt;
+    InformationFrame information;
+    const auto big32 = [&](qsizetype at) { return qFromBigEndian<quint32>(frame.data() + at); };
+    if ((big32(xing + 4) & 1) != 0 && frame.size() >= xing + 12)
+        information.frames = big32(xing + 8);
+    // Encoders that add the extension write every Xing field before it (frames, bytes, table,
+    // quality), so it always starts at the same place, whatever the flags say.
+    const qsizetype lame = xing + 120;
+    if (frame.size() >= lame + 24 && isEncoderName(frame.sliced(lame, 4))) {
+        const auto byte = [&](qsizetype i) { return int(uchar(frame[lame + i])); };
+        information.delay = (byte(21) << 4) | (byte(22) >> 4);
+        information.padding = ((byte(22) & 0x0F) << 8) | byte(23);
+    }
+    return information;
+}
+
+} // namespace
+
 qsizetype afterId3Tags(QByteArrayView bytes)
 {
     qsizetype at = 0;
@@ -50,53 +194,34 @@ qsizetype afterId3Tags(QByteArrayView bytes)
     return qMin(at, bytes.size());
 }
 
-// An information frame ("Xing", "Info", "VBRI") that encoders put first: silent, not audio.
-// Fills the encoder's delay and padding in samples when a LAME tag tells them.
-bool isInformationFrame(QByteArrayView frame, const MpegFrameHeader& header, int& delay,
-                        int& padding)
-{
-    const bool mpeg1 = header.version == Version::Mpeg1;
-    const qsizetype sideInfo =
-        mpeg1 ? (header.channels == 1 ? 17 : 32) : (header.channels == 1 ? 9 : 17);
-    const qsizetype xing = 4 + sideInfo;
-    if (frame.size() >= 40 && frame.sliced(36, 4) == "VBRI")
-        return true;
-    if (frame.size() < xing + 8)
-        return false;
-    const QByteArrayView tag = frame.sliced(xing, 4);
-    if (tag != "Xing" && tag != "Info")
-        return false;
-    // The LAME tag follows a Xing header with all its fields (frames, bytes, table, quality).
-    const qsizetype lame = xing + 120;
-    if (frame.size() >= lame + 24 && frame.sliced(lame, 4) == "LAME") {
-        const auto byte = [&](qsizetype i) { return int(uchar(frame[lame + i])); };
-        delay = (byte(21) << 4) | (byte(22) >> 4);
-        padding = ((byte(22) & 0x0F) << 8) | byte(23);
-    }
-    return true;
-}
-
-} // namespace
-
 std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
 {
-    qsizetype at = afterId3Tags(bytes);
+    const qsizetype audioStart = afterId3Tags(bytes);
+    qsizetype at = audioStart;
+    qsizetype freeLength = 0;
     std::optional<MpegFrameHeader> first;
     for (; at < bytes.size() && !first; ++at)
-        first = streamStartAt(bytes, at);
+        first = streamStartAt(bytes, at, 0);
+    if (first) {
+        --at;
+    } else if (const std::optional<FreeFormatStart> free =
+                   findFreeFormatStream(bytes, audioStart)) {
+        at = free->at;
+        freeLength = free->length;
+        first = headerAt(bytes, at, freeLength);
+    }
     if (!first)
         return std::nullopt;
-    --at;
 
-    int delay = 0;
-    int padding = 0;
-    if (isInformationFrame(bytes.sliced(at, first->length), *first, delay, padding))
+    const std::optional<InformationFrame> information =
+        informationFrame(bytes.sliced(at, first->length), *first);
+    if (information)
         at += first->length;
 
     qint64 frames = 0;
     qint64 bitRateSum = 0;
     while (at < bytes.size()) {
-        const std::optional<MpegFrameHeader> header = mpegFrameHeaderAt(bytes, at);
+        const std::optional<MpegFrameHeader> header = headerAt(bytes, at, freeLength);
         if (header && header->sameStream(*first) && bytes.size() - at >= header->length) {
             ++frames;
             bitRateSum += header->bitRate;
@@ -107,7 +232,7 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
         // Every byte is looked at once, with at most one header after it.
         qsizetype next = at + 1;
         while (next < bytes.size()) {
-            const std::optional<MpegFrameHeader> again = streamStartAt(bytes, next);
+            const std::optional<MpegFrameHeader> again = streamStartAt(bytes, next, freeLength);
             if (again && again->sameStream(*first))
                 break;
             ++next;
@@ -124,50 +249,21 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
     format.channels = first->channels;
     format.frameCount = frames;
     format.bitRate = int((bitRateSum + frames / 2) / frames);
+    format.freeFormat = first->freeFormat;
     qint64 samples = frames * first->samples;
-    if (delay + padding < samples)
-        samples -= delay + padding;
+    if (information) {
+        // A file cut short lost the padding at its end together with its last frames.
+        const int padding = information->frames > frames ? 0 : information->padding;
+        if (information->delay + padding < samples)
+            samples -= information->delay + padding;
+    }
     format.durationMs = (samples * 1000 + first->sampleRate / 2) / first->sampleRate;
     return format;
 }
 
 std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype at)
 {
-    if (at < 0 || bytes.size() - at < 4)
-        return std::nullopt;
-    const auto byte = [&](qsizetype i) { return uchar(bytes[at + i]); };
-    if (byte(0) != 0xFF || (byte(1) & 0xE0) != 0xE0)
-        return std::nullopt;
-    const int versionBits = (byte(1) >> 3) & 3;
-    const int layerBits = (byte(1) >> 1) & 3;
-    const int bitRateIndex = byte(2) >> 4;
-    const int sampleRateIndex = (byte(2) >> 2) & 3;
-    if (versionBits == 1 || layerBits == 0 || bitRateIndex == 0 || bitRateIndex == 15 ||
-        sampleRateIndex == 3 || (byte(3) & 3) == 2)
-        return std::nullopt;
-
-    MpegFrameHeader header;
-    header.version = versionBits == 3   ? Version::Mpeg1
-                     : versionBits == 2 ? Version::Mpeg2
-                                        : Version::Mpeg25;
-    header.layer = 4 - layerBits;
-    const int divisor = header.version == Version::Mpeg1   ? 1
-                        : header.version == Version::Mpeg2 ? 2
-                                                           : 4;
-    header.sampleRate = mpeg1SampleRates[sampleRateIndex] / divisor;
-    const bool mpeg1 = header.version == Version::Mpeg1;
-    const int table = mpeg1 ? header.layer - 1 : (header.layer == 1 ? 3 : 4);
-    header.bitRate = bitRates[table][bitRateIndex];
-    header.channels = (byte(3) >> 6) == 3 ? 1 : 2;
-    const int padding = (byte(2) >> 1) & 1;
-    if (header.layer == 1) {
-        header.samples = 384;
-        header.length = (12 * header.bitRate * 1000 / header.sampleRate + padding) * 4;
-    } else {
-        header.samples = header.layer == 3 && !mpeg1 ? 576 : 1152;
-        header.length = header.samples / 8 * header.bitRate * 1000 / header.sampleRate + padding;
-    }
-    return header;
+    return headerAt(bytes, at, 0);
 }
 
 int mpegFrameLength(QByteArrayView bytes)

@@ -17,12 +17,13 @@ struct MpegAudioFormat
     };
 
     Version version = Version::Mpeg1;
-    int layer = 3;         // 1, 2 or 3
-    int sampleRate = 0;    // Hz
-    int channels = 0;      // 1 or 2
-    int bitRate = 0;       // kbit/s, the mean over the audio frames
-    qint64 frameCount = 0; // audio frames, without an information frame
-    qint64 durationMs = 0; // without the encoder's delay and padding when the file tells them
+    int layer = 3;           // 1, 2 or 3
+    int sampleRate = 0;      // Hz
+    int channels = 0;        // 1 or 2
+    int bitRate = 0;         // kbit/s, the mean over the audio frames
+    qint64 frameCount = 0;   // audio frames, without an information frame
+    qint64 durationMs = 0;   // without the encoder's delay and padding when the file tells them
+    bool freeFormat = false; // the frame headers give no bit rate: an encoder's free format
 };
 
 // One frame header as the stream's frames carry it.
@@ -35,12 +36,14 @@ struct MpegFrameHeader
     int channels = 0;
     int samples = 0; // per frame
     int length = 0;  // bytes, header included
+    bool freeFormat = false;
 
-    // Frames of one stream share these; the bit rate may change from frame to frame.
+    // Frames of one stream share these; the bit rate may change from frame to frame, but a free
+    // format stream never leaves it.
     bool sameStream(const MpegFrameHeader& other) const
     {
         return version == other.version && layer == other.layer && sampleRate == other.sampleRate &&
-               channels == other.channels;
+               channels == other.channels && freeFormat == other.freeFormat;
     }
 };
 
@@ -52,7 +55,18 @@ std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype
 // one follows where its length says (or the bytes end there), so that a stray sync pattern in
 // other data is not taken for audio. A cut last frame is not counted. Nothing when no stream of
 // at least one whole frame is found. Reads each byte a bounded number of times, whatever it is.
+//
+// A stream of free format (bit-rate index 0) is read when no other stream is found: its frame
+// length is the distance between its first headers, and the next frame must follow there too.
+//
+// The length leaves out the encoder's delay and padding that an information frame ("Xing" or
+// "Info") tells in its LAME-style extension, whichever encoder wrote it. When that frame counts
+// more frames than the bytes hold, the file was cut: the padding at its end went with them.
 std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes);
+
+// Where what follows the ID3v2 tags at the start of bytes begins (0 when there is none); at most
+// bytes.size(). A tag's size is four 7-bit bytes, and a footer adds ten.
+qsizetype afterId3Tags(QByteArrayView bytes);
 
 // The length in bytes of the frame whose four header bytes start bytes; 0 when they are no frame
 // header this reader accepts.

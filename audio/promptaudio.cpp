@@ -40,17 +40,25 @@ bool isOnlyTags(QByteArrayView bytes)
 
 PromptAudio checkPromptAudio(QByteArrayView bytes)
 {
+    using Problem = PromptAudio::Problem;
     PromptAudio audio;
     audio.format = readMpegAudioFormat(bytes);
-    if (audio.format) {
+    // A tag in front does not make a FLAC file MP3: it is named as it would be without the tag.
+    const QString container = knownOtherFormat(bytes.sliced(afterId3Tags(bytes)));
+    if (audio.format && container == u"WAV"_s) {
+        // The exchange reads MP3 files; a WAV header in front of the frames is no MP3 file.
+        audio.problem = Problem::MpegInWave;
+        audio.otherFormat = container;
+    } else if (audio.format) {
         if (audio.format->layer != 3)
-            audio.problem = PromptAudio::Problem::NotLayerThree;
-        return audio;
+            audio.problem = Problem::NotLayerThree;
+        else if (audio.format->freeFormat)
+            audio.problem = Problem::FreeFormat;
+    } else {
+        audio.otherFormat = container;
+        audio.problem =
+            container.isEmpty() && isOnlyTags(bytes) ? Problem::NoAudio : Problem::NotMpeg;
     }
-    audio.otherFormat = knownOtherFormat(bytes);
-    audio.problem = audio.otherFormat.isEmpty() && isOnlyTags(bytes)
-                        ? PromptAudio::Problem::NoAudio
-                        : PromptAudio::Problem::NotMpeg;
     return audio;
 }
 

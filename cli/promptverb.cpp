@@ -2,6 +2,9 @@
 
 #include "audio/mp3encoder.h"
 #include "audio/speech.h"
+#include "voiceset/promptdescription.h"
+
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,6 +67,28 @@ int runSpeak(Context& context, QStringList arguments)
     return 0;
 }
 
+// One line per file, as the preview's Content column tells it; 1 when a file cannot be read.
+int runInfo(Context& context, const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        throw UsageError(u"prompt info needs at least one file"_s);
+    int status = 0;
+    for (const QString& path : arguments) {
+        const QFileInfo file(path);
+        const PromptDescription prompt =
+            describePromptFile(context.installation, path, file.fileName());
+        QStringList fields = prompt.format.isEmpty() ? QStringList(4, u"-"_s) : prompt.format;
+        fields.prepend(prompt.kind.isEmpty() ? u"-"_s : prompt.kind);
+        fields << (prompt.durationMs ? u"%1 ms"_s.arg(*prompt.durationMs) : u"-"_s);
+        if (!prompt.warning.isEmpty())
+            fields << prompt.warning;
+        context.out << fields.join(u'\t') << '\n';
+        if (!file.isFile() || !file.isReadable())
+            status = 1;
+    }
+    return status;
+}
+
 int runPrompt(Context& context, const QStringList& arguments)
 {
     const QString action = arguments.value(0);
@@ -71,8 +96,11 @@ int runPrompt(Context& context, const QStringList& arguments)
         return runConvert(context, arguments.mid(1));
     if (action == u"speak"_s)
         return runSpeak(context, arguments.mid(1));
-    throw UsageError(action.isEmpty() ? u"prompt needs convert or speak"_s
-                                      : u"prompt takes convert or speak, not \"%1\""_s.arg(action));
+    if (action == u"info"_s)
+        return runInfo(context, arguments.mid(1));
+    throw UsageError(action.isEmpty()
+                         ? u"prompt needs convert, speak or info"_s
+                         : u"prompt takes convert, speak or info, not \"%1\""_s.arg(action));
 }
 
 } // namespace
@@ -82,7 +110,8 @@ Verb promptVerb()
     return {
         u"prompt"_s,
         u"prompt convert [--force] IN OUT.mp3\n"
-        u"prompt speak [--force] [--lang en|zh|yue] TEXT OUT.mp3"_s,
+        u"prompt speak [--force] [--lang en|zh|yue] TEXT OUT.mp3\n"
+        u"prompt info FILE..."_s,
         u"convert: decodes any audio file the installed decoders read (WAV, FLAC, Ogg, MP3...)\n"
         u"and writes it as a mono MP3 prompt. speak: writes TEXT spoken by espeak-ng as a\n"
         u"placeholder prompt, in English, Mandarin (zh) or Cantonese (yue); without --lang in\n"
@@ -90,7 +119,10 @@ Verb promptVerb()
         u"the global settings file (default 8000 Hz, 32 kbit/s). OUT is written whole or not\n"
         u"at all, and never through a link: an existing OUT (a file or a link, even one that\n"
         u"appears while the prompt is made) is kept and the verb fails, unless --force is\n"
-        u"given; then the file or link itself is replaced."_s,
+        u"given; then the file or link itself is replaced. info: one line per FILE,\n"
+        u"tab-separated, as the preview's Content column tells it: kind, MPEG version and layer,\n"
+        u"sample rate, channels, bit rate, length in ms (\"-\" where the file does not say), then\n"
+        u"the warning when there is one; exit 1 when a FILE cannot be read."_s,
         &runPrompt};
 }
 

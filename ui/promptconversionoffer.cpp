@@ -62,6 +62,13 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
                                    Dialogs::Icon::Information);
         return;
     }
+    Mp3Encoding encoding;
+    try {
+        encoding = promptEncoding(installation);
+    } catch (const Error& error) {
+        Dialogs::current().message(parent, error.description(), title, Dialogs::Icon::Critical);
+        return;
+    }
     QProgressDialog progress(parent);
     progress.setObjectName(u"dlgConvertProgress"_s);
     progress.setWindowTitle(title);
@@ -71,16 +78,15 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     const FolderConversion result =
-        convertFiles(files, sourceFolder, promptEncoding(installation),
-                     [&](int index, int count, const QString& name) {
-                         progress.setMaximum(count);
-                         progress.setValue(index);
-                         progress.setLabelText(
-                             convertText(installation, 1001)
-                                 .arg(QString::number(index + 1), QString::number(count), name));
-                         QApplication::processEvents();
-                         return !progress.wasCanceled();
-                     });
+        convertFiles(files, sourceFolder, encoding, [&](int index, int count, const QString& name) {
+            progress.setMaximum(count);
+            progress.setValue(index);
+            progress.setLabelText(
+                convertText(installation, 1001)
+                    .arg(QString::number(index + 1), QString::number(count), name));
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
     progress.close();
     QString report = convertText(installation, 2003).arg(result.converted);
     if (result.cancelled) {

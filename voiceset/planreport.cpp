@@ -1,6 +1,5 @@
 #include "voiceset/planreport.h"
 
-#include "audio/promptaudio.h"
 #include "editor/choicecaptions.h"
 #include "editor/otherparameters.h"
 #include "settings/language.h"
@@ -8,6 +7,7 @@
 #include "voiceset/audioduration.h"
 #include "voiceset/outputfolderguard.h"
 #include "voiceset/planwarnings.h"
+#include "voiceset/promptdescription.h"
 #include "voiceset/segmentplan.h"
 
 #include <QFileInfo>
@@ -39,41 +39,6 @@ QString labelText(const Installation& installation, QStringView section, int key
     while (label.endsWith(u':') || label.endsWith(u'\uFF1A'))
         label.chop(1);
     return label.trimmed();
-}
-
-// "MPEG-2 layer III, 8000 Hz, mono, 32 kbit/s", or the name of another known audio format.
-QString formatText(const Installation& installation, const PromptAudio& audio)
-{
-    if (!audio.format)
-        return audio.otherFormat;
-    const MpegAudioFormat& format = *audio.format;
-    return QStringList{mpegStreamName(format), u"%1 Hz"_s.arg(format.sampleRate),
-                       previewText(installation, format.channels == 1 ? 1051 : 1052),
-                       u"%1 kbit/s"_s.arg(format.bitRate)}
-        .join(u", "_s);
-}
-
-// What the exchange will find in a prompt that is not as it expects; "" when it is MP3 audio.
-QString audioWarning(const Installation& installation, const QString& name,
-                     const PromptAudio& audio)
-{
-    using Problem = PromptAudio::Problem;
-    switch (audio.problem) {
-    case Problem::None:
-        return QString();
-    case Problem::Unreadable:
-        return previewText(installation, 1084).arg(name);
-    case Problem::NoAudio:
-        return previewText(installation, 1083).arg(name);
-    case Problem::NotMpeg:
-        return audio.otherFormat.isEmpty()
-                   ? previewText(installation, 1081).arg(name)
-                   : previewText(installation, 1080).arg(name, audio.otherFormat);
-    case Problem::NotLayerThree:
-        return previewText(installation, 1082)
-            .arg(name, QString(audio.format->layer == 1 ? u"I"_s : u"II"_s));
-    }
-    return QString();
 }
 
 struct DescribedRow
@@ -109,17 +74,18 @@ DescribedRow baseRow(const Installation& installation, const VoiceSetEntry& entr
     }
     QStringList details{byteSizeText(source.size())};
     // The tone file is a WAV file by design; every prompt is meant to be MP3.
-    std::optional<PromptAudio> audio;
-    if (entry.kind != Kind::Tone) {
-        audio = checkPromptFile(entry.sourcePath);
-        described.audioWarning = audioWarning(installation, source.fileName(), *audio);
+    if (entry.kind == Kind::Tone) {
+        if (const std::optional<qint64> duration = audioFileDurationMs(entry.sourcePath))
+            details << durationText(*duration);
+    } else {
+        const PromptDescription prompt =
+            describePromptFile(installation, entry.sourcePath, source.fileName());
+        described.audioWarning = prompt.warning;
+        if (prompt.durationMs)
+            details << durationText(*prompt.durationMs);
+        if (!prompt.formatText().isEmpty())
+            details << prompt.formatText();
     }
-    if (audio && audio->format)
-        details << durationText(audio->format->durationMs);
-    else if (const std::optional<qint64> duration = audioFileDurationMs(entry.sourcePath))
-        details << durationText(*duration);
-    if (audio && !formatText(installation, *audio).isEmpty())
-        details << formatText(installation, *audio);
     row.content += u" ("_s + details.join(u", "_s) + u')';
     return described;
 }

@@ -60,16 +60,23 @@ GstElement* addEncoderTail(GstElement* pipeline, Mp3Encoding encoding, qint64* s
     GstElement* resample = addElement(pipeline, "audioresample");
     GstElement* filter = addElement(pipeline, "capsfilter");
     GstElement* encoder = addElement(pipeline, "lamemp3enc");
+    // Unless its output is held to one sample rate, the encoder picks its own for the bit rate.
+    GstElement* encoded = addElement(pipeline, "capsfilter");
     GstElement* sink = addElement(pipeline, "appsink", "mp3");
     GstCaps* caps =
         gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "channels", G_TYPE_INT,
                             1, "rate", G_TYPE_INT, encoding.sampleRate, nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
+    caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, "layer", G_TYPE_INT, 3,
+                               "rate", G_TYPE_INT, encoding.sampleRate, "channels", G_TYPE_INT, 1,
+                               nullptr);
+    g_object_set(encoded, "caps", caps, nullptr);
+    gst_caps_unref(caps);
     // target 1: a constant bit rate, so that the information frame's seek table is exact.
     g_object_set(encoder, "target", 1, "bitrate", encoding.bitRate, "cbr", TRUE, nullptr);
     g_object_set(sink, "sync", FALSE, nullptr);
-    if (!gst_element_link_many(convert, resample, filter, encoder, sink, nullptr))
+    if (!gst_element_link_many(convert, resample, filter, encoder, encoded, sink, nullptr))
         throw Error(u"The GStreamer elements of the MP3 encoder could not be linked."_s);
 
     GstPad* pad = gst_element_get_static_pad(encoder, "sink");
@@ -144,6 +151,20 @@ QByteArray runToEnd(GstElement* pipeline, const QString& failure,
     return mp3;
 }
 
+// What the encoder made is held against what was asked, so that no setting is changed silently.
+void checkEncodedAs(const QByteArray& mp3, const Mp3Encoding& encoding, const QString& outputPath)
+{
+    const std::optional<MpegAudioFormat> format = readMpegAudioFormat(mp3);
+    if (format && (format->sampleRate != encoding.sampleRate ||
+                   format->bitRate != encoding.bitRate || format->channels != 1))
+        throw Error(u"\"%1\" was not written: the encoder made %2 Hz at %3 kbit/s, not mono %4 Hz "
+                    u"at %5 kbit/s."_s.arg(outputPath)
+                        .arg(format->sampleRate)
+                        .arg(format->bitRate)
+                        .arg(encoding.sampleRate)
+                        .arg(encoding.bitRate));
+}
+
 void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath, ExistingFile existing)
 {
     // An information frame the encoder wrote itself tells no delay: ours replaces it. The reader
@@ -200,6 +221,7 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
         runToEnd(pipeline.get(), u"\"%1\" could not be converted:"_s.arg(inputPath));
     if (samples <= 0)
         throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
+    checkEncodedAs(mp3, encoding, outputPath);
     writeMp3(mp3, samples, outputPath, existing);
 }
 
@@ -226,6 +248,7 @@ void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& 
             gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
             gst_app_src_end_of_stream(GST_APP_SRC(source));
         });
+    checkEncodedAs(mp3, encoding, outputPath);
     writeMp3(mp3, samples, outputPath, existing);
 }
 

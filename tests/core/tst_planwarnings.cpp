@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/audiofiles.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
 #include "voiceset/librarypreview.h"
@@ -34,6 +35,9 @@ enum class Oddity
     TruncatedPrompt,      // sales.mp3 cut after 100 bytes: still MP3, just short
     Mpeg2LayerII,         // sales.mp3 is MPEG-2 layer II: frames of 1,152 samples
     Mpeg25LayerII,        // sales.mp3 is MPEG-2.5 layer II
+    FreeFormat,           // sales.mp3 is layer III of free format
+    MpegInWave,           // sales.mp3 is a WAV file holding MP3 frames
+    TaggedFlac,           // sales.mp3 is FLAC behind an ID3v2 tag
 };
 
 // Frames of 16 kbit/s, 1,152 samples each, so 144 bytes at 16 kHz and 288 bytes at 8 kHz; byte1
@@ -106,6 +110,15 @@ void makeOdd(const TemporaryProgramFolder& folder, const Settings& settings, Odd
     case Oddity::Mpeg25LayerII:
         writePrompt(layerTwoFrames(0xE5, 0x28, 288));
         break;
+    case Oddity::FreeFormat:
+        writePrompt(mpegFrames(0xE3, 0x08, 0xC4, 100, 20));
+        break;
+    case Oddity::MpegInWave:
+        writePrompt(mpegWave(mpegFrames(0xE3, 0x48, 0xC4, 288, 20)));
+        break;
+    case Oddity::TaggedFlac:
+        writePrompt(id3v2Tag(200) + QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11'));
+        break;
     }
 }
 
@@ -167,6 +180,13 @@ void TestPlanWarnings::eachOddityWarnsOnce_data()
     QTest::newRow("MPEG-2.5 layer II")
         << menu << Oddity::Mpeg25LayerII << u"\"sales.mp3\" is MPEG audio layer II, not layer III"_s
         << true;
+    QTest::newRow("free format") << menu << Oddity::FreeFormat
+                                 << u"\"sales.mp3\" is MP3 of free format"_s << true;
+    QTest::newRow("MP3 inside a WAV file")
+        << menu << Oddity::MpegInWave << u"\"sales.mp3\" is a WAV file that holds MPEG audio"_s
+        << true;
+    QTest::newRow("FLAC behind a tag")
+        << menu << Oddity::TaggedFlac << u"\"sales.mp3\" is not MPEG audio but FLAC"_s << true;
 }
 
 void TestPlanWarnings::eachOddityWarnsOnce()

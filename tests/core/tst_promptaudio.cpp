@@ -1,5 +1,6 @@
 // What a prompt file holds, read from its bytes: format, duration and what is wrong with it.
 #include "audio/promptaudio.h"
+#include "support/audiofiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,39 +8,53 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
+using namespace ivr::test;
 
 Q_DECLARE_METATYPE(ivr::PromptAudio::Problem)
 
 namespace {
 
-// count frames with the given second to fourth header bytes, each padded with zeros to length.
-QByteArray frames(uchar byte1, uchar byte2, uchar byte3, int length, int count)
-{
-    QByteArray frame(length, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(byte1);
-    frame[2] = char(byte2);
-    frame[3] = char(byte3);
-    return frame.repeated(count);
-}
-
 // MPEG-2.5 layer III, 8 kHz, 32 kbit/s, mono: 288-byte frames of 576 samples (72 ms).
 QByteArray telephony(int count)
 {
-    return frames(0xE3, 0x48, 0xC4, 288, count);
+    return mpegFrames(0xE3, 0x48, 0xC4, 288, count);
 }
 
-// An information frame as an encoder writes it first, with the LAME tag's delay and padding.
-QByteArray infoFrame(int delay, int padding)
+// An information frame as an encoder writes it first, with the LAME-style extension's delay and
+// padding after the encoder's name; frameCount goes into the Xing fields when it is not 0.
+QByteArray infoFrame(int delay, int padding, quint32 frameCount = 0,
+                     const QByteArray& encoder = "LAME")
 {
     QByteArray frame = telephony(1);
     const int xing = 4 + 9; // header and mono MPEG-2 side information
     frame.replace(xing, 4, "Info");
-    frame.replace(xing + 120, 4, "LAME");
+    if (frameCount != 0) {
+        qToBigEndian(quint32(0x0F), frame.data() + xing + 4);
+        qToBigEndian(frameCount, frame.data() + xing + 8);
+    }
+    frame.replace(xing + 120, encoder.size(), encoder);
     frame[xing + 120 + 21] = char(delay >> 4);
     frame[xing + 120 + 22] = char(((delay & 0x0F) << 4) | (padding >> 8));
     frame[xing + 120 + 23] = char(padding & 0xFF);
     return frame;
+}
+
+// count frames of free format: the header has no bit rate, so each frame is length bytes long, one
+// more where paddedEvery says (every so many frames, 0 for none).
+QByteArray freeFormat(uchar byte1, uchar byte2, int length, int count, int paddedEvery = 0)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        const bool padded = paddedEvery > 0 && i % paddedEvery == paddedEvery - 1;
+        QByteArray frame = mpegFrames(byte1, byte2 | (padded ? 0x02 : 0), 0xC4, length + padded, 1);
+        bytes += frame;
+    }
+    return bytes;
+}
+
+QByteArray flac()
+{
+    return QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11');
 }
 
 QByteArray wave(int milliseconds)
@@ -64,6 +79,8 @@ class TestPromptAudio : public QObject
 private slots:
     void formats_data();
     void formats();
+    void everyEncodersFiles_data();
+    void everyEncodersFiles();
     void problems_data();
     void problems();
     void unreadableFile();
@@ -82,16 +99,16 @@ void TestPromptAudio::formats_data()
     QTest::newRow("telephony MPEG-2.5")
         << telephony(100) << u"MPEG-2.5 layer III"_s << 8000 << 1 << 32 << qint64(7200);
     // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, joint stereo: 417-byte frames of 1152 samples.
-    QTest::newRow("MPEG-1 stereo") << frames(0xFB, 0x90, 0x44, 417, 383) << u"MPEG-1 layer III"_s
-                                   << 44100 << 2 << 128 << qint64(10005);
+    QTest::newRow("MPEG-1 stereo") << mpegFrames(0xFB, 0x90, 0x44, 417, 383)
+                                   << u"MPEG-1 layer III"_s << 44100 << 2 << 128 << qint64(10005);
     // MPEG-2 layer III, 16 kbit/s, 16 kHz, mono: 72-byte frames of 576 samples.
     QTest::newRow("MPEG-2 after an ID3v2 tag")
         << QByteArray("ID3\x03\x00\x00\x00\x00\x01\x00", 10) + QByteArray(128, char(0xFF)) +
-               frames(0xF3, 0x28, 0xC4, 72, 50)
+               mpegFrames(0xF3, 0x28, 0xC4, 72, 50)
         << u"MPEG-2 layer III"_s << 16000 << 1 << 16 << qint64(1800);
     QTest::newRow("bit rate changing frame by frame")
-        << telephony(10) + frames(0xE3, 0x88, 0xC4, 576, 10) << u"MPEG-2.5 layer III"_s << 8000 << 1
-        << 48 << qint64(1440);
+        << telephony(10) + mpegFrames(0xE3, 0x88, 0xC4, 576, 10) << u"MPEG-2.5 layer III"_s << 8000
+        << 1 << 48 << qint64(1440);
     QTest::newRow("encoder delay and padding told by the LAME tag")
         << infoFrame(1105, 1199) + telephony(100) << u"MPEG-2.5 layer III"_s << 8000 << 1 << 32
         << qint64((57600 - 2304) / 8);
@@ -102,8 +119,8 @@ void TestPromptAudio::formats_data()
         << telephony(10) + QByteArray("\xFF\xE3garbage", 9) + telephony(10)
         << u"MPEG-2.5 layer III"_s << 8000 << 1 << 32 << qint64(1440);
     // MPEG-1 layer II, 80 kbit/s, 32 kHz: 360-byte frames of 1152 samples (36 ms).
-    QTest::newRow("layer II") << frames(0xFD, 0x58, 0xC4, 360, 10) << u"MPEG-1 layer II"_s << 32000
-                              << 1 << 80 << qint64(360);
+    QTest::newRow("layer II") << mpegFrames(0xFD, 0x58, 0xC4, 360, 10) << u"MPEG-1 layer II"_s
+                              << 32000 << 1 << 80 << qint64(360);
 }
 
 void TestPromptAudio::formats()
@@ -121,6 +138,92 @@ void TestPromptAudio::formats()
     QCOMPARE(format->channels, channels);
     QCOMPARE(format->bitRate, bitRate);
     QCOMPARE(format->durationMs, durationMs);
+}
+
+// Files as other encoders and tools leave them, crafted so that their true decoded length is known:
+// the frames' samples without the encoder's delay and padding.
+void TestPromptAudio::everyEncodersFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<PromptAudio::Problem>("problem");
+    QTest::addColumn<QString>("otherFormat");
+    QTest::addColumn<QString>("stream"); // "" when no MPEG audio is found
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("bitRate");
+    QTest::addColumn<qint64>("trueMs");
+
+    using P = PromptAudio::Problem;
+    const QString mpeg25 = u"MPEG-2.5 layer III"_s;
+    // 100 frames of 576 samples at 8 kHz: 7200 ms before delay and padding.
+    QTest::newRow("LAME tag") << infoFrame(576, 960, 100, "LAME3.100") + telephony(100) << P::None
+                              << QString() << mpeg25 << 8000 << 32
+                              << qint64((57600 - 576 - 960) / 8);
+    QTest::newRow("ffmpeg's Lavc tag")
+        << infoFrame(576, 960, 100, "Lavc58.134") + telephony(100) << P::None << QString() << mpeg25
+        << 8000 << 32 << qint64((57600 - 576 - 960) / 8);
+    QTest::newRow("ffmpeg's Lavf tag")
+        << infoFrame(1105, 1199, 0, "Lavf") + telephony(100) << P::None << QString() << mpeg25
+        << 8000 << 32 << qint64((57600 - 1105 - 1199) / 8);
+    QTest::newRow("Info frame without an extension")
+        << infoFrame(576, 960, 100, "") + telephony(100) << P::None << QString() << mpeg25 << 8000
+        << 32 << qint64(7200);
+    // Cut to half after the encoder counted 200 frames: the padding went with the end.
+    QTest::newRow("Info count past a cut end")
+        << infoFrame(576, 1264, 200, "LAME3.100") + telephony(100) << P::None << QString() << mpeg25
+        << 8000 << 32 << qint64((57600 - 576) / 8);
+    QTest::newRow("Info count at the end")
+        << infoFrame(576, 1264, 100, "LAME3.100") + telephony(100) << P::None << QString() << mpeg25
+        << 8000 << 32 << qint64((57600 - 576 - 1264) / 8);
+    // Free format MPEG-1 layer III at 44.1 kHz, 500-byte frames (153 kbit/s), every third one
+    // padded: 90 frames of 1152 samples.
+    QTest::newRow("free format MPEG-1")
+        << freeFormat(0xFB, 0x00, 500, 90, 3) << P::FreeFormat << QString() << u"MPEG-1 layer III"_s
+        << 44100 << 153 << qint64(90 * 1152 * 1000 / 44100);
+    // Free format MPEG-2.5 at 8 kHz, 100-byte frames (11 kbit/s), after a tag and some junk.
+    QTest::newRow("free format after a tag and junk")
+        << id3v2Tag(40) + QByteArray("\xFF\xE3\x08\xC4junk", 8) + freeFormat(0xE3, 0x08, 100, 50)
+        << P::FreeFormat << QString() << mpeg25 << 8000 << 11 << qint64(50 * 72);
+    QTest::newRow("free format with damage in the middle")
+        << freeFormat(0xE3, 0x08, 100, 20) + QByteArray("\xFF\xE3garbage", 9) +
+               freeFormat(0xE3, 0x08, 100, 20)
+        << P::FreeFormat << QString() << mpeg25 << 8000 << 11 << qint64(40 * 72);
+    QTest::newRow("free format of two frames")
+        << freeFormat(0xE3, 0x08, 100, 2) << P::FreeFormat << QString() << mpeg25 << 8000 << 11
+        << qint64(2 * 72);
+    QTest::newRow("MP3 inside a WAV file")
+        << mpegWave(infoFrame(576, 960, 50, "LAME3.100") + telephony(50)) << P::MpegInWave
+        << u"WAV"_s << mpeg25 << 8000 << 32 << qint64((28800 - 576 - 960) / 8);
+    QTest::newRow("FLAC behind an ID3v2 tag")
+        << id3v2Tag(300) + flac() << P::NotMpeg << u"FLAC"_s << QString() << 0 << 0 << qint64(-1);
+    QTest::newRow("Ogg behind an ID3v2 tag")
+        << id3v2Tag(20) + QByteArray("OggS\0\x02", 6) << P::NotMpeg << u"Ogg"_s << QString() << 0
+        << 0 << qint64(-1);
+    QTest::newRow("WAV behind two ID3v2 tags")
+        << id3v2Tag(10) + id3v2Tag(10) + wave(300) << P::NotMpeg << u"WAV"_s << QString() << 0 << 0
+        << qint64(-1);
+}
+
+void TestPromptAudio::everyEncodersFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(PromptAudio::Problem, problem);
+    QFETCH(QString, otherFormat);
+    QFETCH(QString, stream);
+    QFETCH(int, sampleRate);
+    QFETCH(int, bitRate);
+    QFETCH(qint64, trueMs);
+    const PromptAudio audio = checkPromptAudio(bytes);
+    QCOMPARE(audio.problem, problem);
+    QCOMPARE(audio.otherFormat, otherFormat);
+    QCOMPARE(audio.format.has_value(), !stream.isEmpty());
+    if (!audio.format)
+        return;
+    QCOMPARE(mpegStreamName(*audio.format), stream);
+    QCOMPARE(audio.format->sampleRate, sampleRate);
+    QCOMPARE(audio.format->channels, 1);
+    QCOMPARE(audio.format->bitRate, bitRate);
+    QVERIFY2(qAbs(audio.format->durationMs - trueMs) <= 50,
+             qPrintable(u"%1 ms, not %2 ms"_s.arg(audio.format->durationMs).arg(trueMs)));
 }
 
 void TestPromptAudio::problems_data()
@@ -141,7 +244,8 @@ void TestPromptAudio::problems_data()
     QTest::newRow("one cut frame") << telephony(1).left(100) << P::NotMpeg << QString();
     QTest::newRow("a lone sync pattern in text")
         << QByteArray("text \xFF\xE3\x48\xC4 more text", 19) << P::NotMpeg << QString();
-    QTest::newRow("layer II") << frames(0xFD, 0x58, 0xC4, 360, 2) << P::NotLayerThree << QString();
+    QTest::newRow("layer II") << mpegFrames(0xFD, 0x58, 0xC4, 360, 2) << P::NotLayerThree
+                              << QString();
 }
 
 void TestPromptAudio::problems()

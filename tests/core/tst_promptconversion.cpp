@@ -1,12 +1,15 @@
 // Prompts made at test time: WAV and MP3 converted to mono MP3, text spoken in three voices, and
 // what is left behind when the input is bad or the writer is killed.
+#include "audio/audiotools.h"
 #include "audio/mp3encoder.h"
+#include "audio/mp3encoding.h"
 #include "audio/promptaudio.h"
 #include "audio/promptconversion.h"
 #include "audio/speech.h"
 #include "settings/error.h"
 #include "support/audiofiles.h"
 #include "support/clirun.h"
+#include "support/programfolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +22,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
 using namespace ivr::test;
+
+Q_DECLARE_METATYPE(ivr::PromptAudio::Problem)
 
 namespace {
 
@@ -62,8 +67,15 @@ private slots:
     void speaksInEachVoice();
     void badInputLeavesNothing_data();
     void badInputLeavesNothing();
+    void encodedFilesAsTheyAreKept_data();
+    void encodedFilesAsTheyAreKept();
     void refusedEncodings_data();
     void refusedEncodings();
+    void everyAcceptedSettingIsHonoured_data();
+    void everyAcceptedSettingIsHonoured();
+    void refusedSettings_data();
+    void refusedSettings();
+    void encoderChangeIsRefused();
     void folderConversionReplacesNothing();
     void cliVerbs();
     void killedConversionLeavesOldOrNew();
@@ -171,6 +183,69 @@ void TestPromptConversion::badInputLeavesNothing()
     QCOMPARE(folderHashes(dir.path()), before);
 }
 
+// A prompt the encoder made, then handled as other tools and people do: its tag rewritten by
+// another encoder's muxer, cut short, wrapped in WAV, tagged. The reader tells kind, format and
+// the length a decoder plays.
+void TestPromptConversion::encodedFilesAsTheyAreKept_data()
+{
+    QTest::addColumn<QString>("handling");
+    QTest::addColumn<PromptAudio::Problem>("problem");
+    using P = PromptAudio::Problem;
+    QTest::newRow("as written") << u"none"_s << P::None;
+    QTest::newRow("tag of another encoder") << u"lavc"_s << P::None;
+    QTest::newRow("cut to half") << u"cut"_s << P::None;
+    QTest::newRow("inside a WAV file") << u"wave"_s << P::MpegInWave;
+    QTest::newRow("behind an ID3v2 tag") << u"id3"_s << P::None;
+}
+
+void TestPromptConversion::encodedFilesAsTheyAreKept()
+{
+    QFETCH(QString, handling);
+    QFETCH(PromptAudio::Problem, problem);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"recording.wav"_s);
+    writeBytes(source, toneWave(8000, 1, 3000));
+    const QString output = dir.filePath(u"recording.mp3"_s);
+    convertToMp3(source, output, Mp3Encoding{});
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray mp3 = file.readAll();
+
+    // The encoder's delay, from the tag it wrote, for the length of a file cut short.
+    const qsizetype tag = mp3.indexOf("LAME");
+    QVERIFY(tag > 0);
+    const int delay = (uchar(mp3[tag + 21]) << 4) | (uchar(mp3[tag + 22]) >> 4);
+    QVERIFY(delay > 0);
+    qint64 trueMs = 3000;
+    if (handling == u"lavc"_s) {
+        mp3.replace(tag, 9, "Lavc58.13");
+    } else if (handling == u"cut"_s) {
+        // The information frame, then half of the audio frames.
+        QList<qsizetype> frameStarts;
+        for (qsizetype at = 0; at < mp3.size(); at += mpegFrameLength(mp3.sliced(at))) {
+            QVERIFY(mpegFrameLength(mp3.sliced(at)) > 0);
+            frameStarts << at;
+        }
+        const qsizetype kept = (frameStarts.size() - 1) / 2;
+        mp3.truncate(frameStarts[kept + 1]);
+        trueMs = (kept * 576 - delay) * 1000 / 8000;
+    } else if (handling == u"wave"_s) {
+        mp3 = mpegWave(mp3);
+    } else if (handling == u"id3"_s) {
+        mp3 = id3v2Tag(500) + mp3;
+    }
+
+    const PromptAudio audio = checkPromptAudio(mp3);
+    QCOMPARE(audio.problem, problem);
+    QVERIFY(audio.format);
+    QCOMPARE(mpegStreamName(*audio.format), u"MPEG-2.5 layer III"_s);
+    QCOMPARE(audio.format->sampleRate, 8000);
+    QCOMPARE(audio.format->channels, 1);
+    QCOMPARE(audio.format->bitRate, 32);
+    QVERIFY2(qAbs(audio.format->durationMs - trueMs) <= 50,
+             qPrintable(u"%1 ms, not %2 ms"_s.arg(audio.format->durationMs).arg(trueMs)));
+}
+
 void TestPromptConversion::refusedEncodings_data()
 {
     QTest::addColumn<int>("sampleRate");
@@ -190,6 +265,117 @@ void TestPromptConversion::refusedEncodings()
     QVERIFY_THROWS_EXCEPTION(Error,
                              convertToMp3(deliveredWelcome, dir.filePath(u"out.mp3"_s), encoding));
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// Every pair the settings take is what the prompt is made with: the encoder never picks another
+// sample rate for the bit rate.
+void TestPromptConversion::everyAcceptedSettingIsHonoured_data()
+{
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("bitRate");
+    for (int sampleRate : mp3SampleRates()) {
+        for (int bitRate : mp3BitRates(sampleRate)) {
+            QTest::addRow("%d Hz at %d kbit/s", sampleRate, bitRate) << sampleRate << bitRate;
+        }
+    }
+}
+
+void TestPromptConversion::everyAcceptedSettingIsHonoured()
+{
+    QFETCH(int, sampleRate);
+    QFETCH(int, bitRate);
+    const TemporaryProgramFolder folder;
+    folder.writeFile(
+        u"config/config.ini"_s,
+        u"[Prompt]\r\nSampleRate=%1\r\nBitRate=%2\r\n"_s.arg(sampleRate).arg(bitRate).toLatin1());
+    const Mp3Encoding encoding = promptEncoding(folder.installation());
+    QCOMPARE(encoding.sampleRate, sampleRate);
+    QCOMPARE(encoding.bitRate, bitRate);
+
+    const QString source = folder.filePath(u"recording.wav"_s);
+    writeBytes(source, toneWave(44100, 2, 500));
+    const QString output = folder.filePath(u"recording.mp3"_s);
+    try {
+        convertToMp3(source, output, encoding);
+    } catch (const Error& error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    const PromptAudio audio = checkPromptFile(output);
+    QCOMPARE(audio.problem, PromptAudio::Problem::None);
+    QCOMPARE(audio.format->sampleRate, sampleRate);
+    QCOMPARE(audio.format->channels, 1);
+    QCOMPARE(audio.format->bitRate, bitRate);
+    QVERIFY2(qAbs(audio.format->durationMs - 500) <= 50,
+             qPrintable(QString::number(audio.format->durationMs)));
+}
+
+// A setting the encoder cannot honour is refused where it is read, with every pair that works;
+// a missing one is the default. Nothing is written either way by a refused conversion.
+void TestPromptConversion::refusedSettings_data()
+{
+    QTest::addColumn<QByteArray>("prompt"); // the [Prompt] section's lines
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("bit rate too high for 8 kHz")
+        << QByteArray("SampleRate=8000\r\nBitRate=128") << true;
+    QTest::newRow("no MP3 sample rate") << QByteArray("SampleRate=9000\r\nBitRate=32") << true;
+    QTest::newRow("zero") << QByteArray("SampleRate=0\r\nBitRate=32") << true;
+    QTest::newRow("no number") << QByteArray("SampleRate=abc\r\nBitRate=32") << true;
+    QTest::newRow("empty") << QByteArray("SampleRate=\r\nBitRate=32") << true;
+    QTest::newRow("empty bit rate") << QByteArray("SampleRate=8000\r\nBitRate=") << true;
+    QTest::newRow("too low for 48 kHz") << QByteArray("SampleRate=48000\r\nBitRate=8") << true;
+    // MPEG-2 has 144 kbit/s, but the encoder makes 160 of it.
+    QTest::newRow("144 kbit/s at 24 kHz") << QByteArray("SampleRate=24000\r\nBitRate=144") << true;
+    QTest::newRow("missing: the default") << QByteArray() << false;
+}
+
+void TestPromptConversion::refusedSettings()
+{
+    QFETCH(QByteArray, prompt);
+    QFETCH(bool, refused);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    folder.writeFile(u"config/config.ini"_s, "[Prompt]\r\n" + prompt + "\r\n");
+    const QString settingsPath = QDir::toNativeSeparators(folder.filePath(u"config/config.ini"_s));
+    if (!refused) {
+        const Mp3Encoding encoding = promptEncoding(folder.installation());
+        QCOMPARE(encoding.sampleRate, 8000);
+        QCOMPARE(encoding.bitRate, 32);
+        return;
+    }
+    try {
+        promptEncoding(folder.installation());
+        QFAIL("a setting the encoder cannot honour was taken");
+    } catch (const Error& error) {
+        QVERIFY2(error.description().contains(settingsPath), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(mp3EncodingChoices()),
+                 qPrintable(error.description()));
+    }
+
+    QTemporaryDir dir;
+    const QString wave = dir.filePath(u"in.wav"_s);
+    writeBytes(wave, toneWave(8000, 1, 300));
+    const auto before = folderHashes(dir.path());
+    const CliResult result =
+        runCliAt(folder.path(), {u"prompt"_s, u"convert"_s, wave, dir.filePath(u"out.mp3"_s)});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u"8000, 11025, 12000 Hz: 8, 16, 24, 32, 40, 48, 56, 64 kbit/s; "
+                                 u"16000, 22050, 24000 Hz: 8, 16"_s),
+             qPrintable(result.err));
+    QCOMPARE(folderHashes(dir.path()), before);
+}
+
+// Should the encoder make another encoding than asked, as it makes 160 kbit/s of 144 at 24 kHz,
+// nothing is written.
+void TestPromptConversion::encoderChangeIsRefused()
+{
+    QTemporaryDir dir;
+    const QString wave = dir.filePath(u"in.wav"_s);
+    writeBytes(wave, toneWave(24000, 1, 300));
+    const QString output = dir.filePath(u"out.mp3"_s);
+    // Past the settings' own check, straight to the encoder.
+    const QString failure =
+        audioTools().convertToMp3(wave, output, Mp3Encoding{24000, 144}, ExistingFile::Keep);
+    QVERIFY2(failure.contains(u"not mono 24000 Hz at 144 kbit/s"_s), qPrintable(failure));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"in.wav"_s});
 }
 
 // A folder of recordings converted at once: each recording without its MP3 gets one; an MP3 that

@@ -35,4 +35,41 @@ QByteArray toneWave(int sampleRate, int channels, int milliseconds)
     return bytes;
 }
 
+QByteArray mpegFrames(uchar byte1, uchar byte2, uchar byte3, int length, int count)
+{
+    QByteArray frame(length, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(byte1);
+    frame[2] = char(byte2);
+    frame[3] = char(byte3);
+    return frame.repeated(count);
+}
+
+QByteArray mpegWave(const QByteArray& mpeg)
+{
+    QByteArray body = "WAVE";
+    const auto chunk = [&body](const char* id, const QByteArray& content) {
+        char size[4];
+        qToLittleEndian(quint32(content.size()), size);
+        body += QByteArray(id, 4) + QByteArray(size, 4) + content;
+    };
+    chunk("fmt ",
+          QByteArray::fromHex("55000100401f0000a00f0000010000000c00010002000000200101007105"));
+    char samples[4];
+    qToLittleEndian(quint32(mpeg.size()), samples);
+    chunk("fact", QByteArray(samples, 4));
+    chunk("data", mpeg);
+    char size[4];
+    qToLittleEndian(quint32(body.size()), size);
+    return "RIFF" + QByteArray(size, 4) + body;
+}
+
+QByteArray id3v2Tag(int payload)
+{
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += char((payload >> shift) & 0x7F);
+    return tag + QByteArray(payload, '\0');
+}
+
 } // namespace ivr::test

@@ -45,7 +45,8 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "3000=No place for %3 of %1\r\n3003=Old value kept\r\n"
                                 "3004=Copy %1 as:\r\n3005=Copy prompt\r\n"
                                 "3006=Taken: %1\r\n3007=Unusable: %1\r\n"
-                                "[frmConvert]\r\n1004=Sound\r\n";
+                                "[frmConvert]\r\n1004=Sound\r\n"
+                                "2007=Encoding SampleRate=%1, BitRate=%2 of %3 refused: %4\r\n";
 
 // Root 1 (class 0) offers no-dial handling; node 12 has a prompt and chose N with no-dial on,
 // node 11 has nothing stored yet. Root 2 is of class 1.
@@ -416,23 +417,34 @@ private slots:
 
     // A recording that is not MP3 is offered for conversion: accepted, its MP3 lands in the
     // source folder under a name no file has (the recording itself stays where it is) and is
-    // stored like any pick when the box is left; declined, nothing changes.
+    // stored like any pick when the box is left; declined, or refused for an encoding setting
+    // the encoder cannot honour, nothing changes.
     void aPickedRecordingIsConvertedOnRequest_data()
     {
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<bool>("nameTaken"); // Recording.mp3 is in the source folder already
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("accepted") << true << false << u"Recording.mp3"_s;
-        QTest::newRow("accepted, name taken") << true << true << u"Recording-2.mp3"_s;
-        QTest::newRow("declined") << false << false << QString();
+        QTest::addColumn<bool>("nameTaken");      // Recording.mp3 is in the source folder already
+        QTest::addColumn<QByteArray>("encoding"); // [Prompt] of config/config.ini; "" for none
+        QTest::addColumn<QString>("expected");    // "" when nothing is converted
+        QTest::newRow("accepted") << true << false << QByteArray() << u"Recording.mp3"_s;
+        QTest::newRow("accepted, name taken")
+            << true << true << QByteArray() << u"Recording-2.mp3"_s;
+        QTest::newRow("declined") << false << false << QByteArray() << QString();
+        QTest::newRow("accepted, encoding refused")
+            << true << false << QByteArray("SampleRate=9000\r\nBitRate=32\r\n") << QString();
     }
 
     void aPickedRecordingIsConvertedOnRequest()
     {
         QFETCH(bool, accepted);
         QFETCH(bool, nameTaken);
+        QFETCH(QByteArray, encoding);
         QFETCH(QString, expected);
         PaneFixture fixture;
+        if (!encoding.isEmpty()) {
+            QFile settings(fixture.filePath(u"config/config.ini"_s));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write("[Prompt]\r\n" + encoding);
+        }
         fixture.selectNode(u"12"_s);
         const QString recording = fixture.filePath(u"Recording.wav"_s);
         QFile file(recording);
@@ -448,22 +460,30 @@ private slots:
         fixture.doubleClick(0);
         QVERIFY(fixture.dialogs().unanswered().isEmpty());
         QCOMPARE(fixture.dialogs().questions().size(), 1);
-        QCOMPARE(fixture.box(0)->text(), accepted ? expected : u"Old.mp3"_s);
+        // The refusal names the setting and the file it is in.
+        QCOMPARE(fixture.dialogs().messages().size(), accepted && expected.isEmpty() ? 1 : 0);
+        if (!fixture.dialogs().messages().isEmpty()) {
+            const QString text = fixture.dialogs().messages().first().text;
+            QVERIFY2(text.contains(u"SampleRate=9000"_s) && text.contains(u"config.ini"_s),
+                     qPrintable(text));
+        }
+        QCOMPARE(fixture.box(0)->text(), expected.isEmpty() ? u"Old.mp3"_s : expected);
         QStringList after = QDir(fixture.sourceFolder()).entryList(QDir::Files);
-        if (accepted)
+        if (!expected.isEmpty())
             QVERIFY(after.removeOne(expected));
         QCOMPARE(after, before);
         if (nameTaken)
             QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/Recording.mp3"_s),
                      QByteArray("ID3 Old.mp3"));
-        if (accepted) {
+        if (!expected.isEmpty()) {
             const ivr::PromptAudio audio =
                 ivr::checkPromptFile(fixture.sourceFolder() + u'/' + expected);
             QCOMPARE(audio.problem, ivr::PromptAudio::Problem::None);
             QCOMPARE(audio.format->channels, 1);
         }
         fixture.leave(0, Qt::MouseFocusReason);
-        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), accepted ? expected : u"Old.mp3"_s);
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s),
+                 expected.isEmpty() ? u"Old.mp3"_s : expected);
     }
 
     // Typed text is heard through the pane's player, written as a new MP3 and stored at once;
@@ -661,8 +681,8 @@ private slots:
         // Silence with no word of why is what a machine without speakers gave before.
         QTest::newRow("no sound device") << int(PromptPlayer::NoSoundDevice) << idle
                                          << QStringList{u"close"_s} << u"No sound device for "_s;
-        QTest::newRow("superseded") << int(PromptPlayer::Superseded) << playing << QStringList()
-                                    << QString();
+        QTest::newRow("superseded")
+            << int(PromptPlayer::Superseded) << playing << QStringList() << QString();
         QTest::newRow("aborted") << int(PromptPlayer::Aborted) << playing << QStringList()
                                  << QString();
     }
