@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,6 +27,25 @@ const QString stagingPrefix = u".import-"_s;
 constexpr int stagingDigits = 16;
 // Inside the staging folder, so that whoever removes the folder has to hold its lock.
 constexpr char lockFileName[] = ".import.lock";
+// The files an import made outside its folder, a path below the program folder a line.
+constexpr char sharedFilesName[] = ".shared-files";
+
+// Removes the shared files a staging folder claimed; only plain paths below the program folder,
+// and unlinking never follows a link.
+void removeClaimedSharedFiles(const QString& folder)
+{
+    QFile list(folder + u'/' + QString::fromLatin1(sharedFilesName));
+    if (!list.open(QIODevice::ReadOnly))
+        return;
+    const QString programPath = QFileInfo(folder).absolutePath();
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QString relative = QFile::decodeName(line);
+        if (relative.isEmpty() || QDir::isAbsolutePath(relative) ||
+            relative.split(u'/').contains(u".."_s))
+            continue;
+        ::unlink(QFile::encodeName(programPath + u'/' + relative).constData());
+    }
+}
 
 void closeDescriptor(int& descriptor)
 {
@@ -58,6 +78,8 @@ void removeLockedFolder(const QString& folder)
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
                                                      QDir::System | QDir::NoDotAndDotDot);
     const QString lockFile = QString::fromLatin1(lockFileName);
+    // What the import made outside goes first: the list that names it goes with the folder.
+    removeClaimedSharedFiles(folder);
     for (const QString& name : names) {
         if (name == lockFile)
             continue;
@@ -257,8 +279,27 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
         throw;
     }
     m_staged = false;
+    // Listed now: what it made outside is the library's.
+    unlinkat(m_folder, sharedFilesName, 0);
     unlinkat(m_folder, lockFileName, 0);
     fsync(m_programFolder);
+}
+
+void LibraryStaging::claimSharedFile(const QString& path)
+{
+    const QString relative = QDir(m_installation.programFolder).relativeFilePath(path);
+    const int list = openat(m_folder, sharedFilesName,
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QByteArray line = QFile::encodeName(relative) + '\n';
+    const bool written = list >= 0 && ::write(list, line.constData(), size_t(line.size())) ==
+                                          ssize_t(line.size());
+    const int error = errno;
+    if (list >= 0)
+        ::close(list);
+    if (!written) {
+        throw Error(u"The new library could not note the file %1 it makes: %2"_s.arg(
+            QDir::toNativeSeparators(path), systemErrorText(error)));
+    }
 }
 
 void LibraryStaging::removeStaging()

@@ -22,7 +22,8 @@ namespace ivr {
 // ends with the process however it ends. Making a staging first removes the staging folders of
 // killed imports: folders named exactly like a staging folder, not listed in the catalogue,
 // whose lock nobody holds; and a library folder that a commit killed before its catalogue row
-// left (its lock file, free, names it). Links are never followed. Every failure throws Error.
+// left (its lock file, free, names it); with each, the shared files it claimed. Links are never
+// followed. Every failure throws Error.
 class LibraryStaging
 {
 public:
@@ -36,6 +37,10 @@ public:
     Installation installation() const;
     // Puts the staged library in place as the library name and adds its catalogue row.
     void commit(const QString& name, LibraryType type);
+    // Called before the import makes a file outside its staging folder (a prompt in the shared
+    // ogm/src folder): the file goes with the staging when the import never ends, and stays
+    // once the commit is complete.
+    void claimSharedFile(const QString& path);
 
 private:
     void open();

@@ -7,6 +7,7 @@
 #include "catalogue/pbxmodels.h"
 #include "editor/otherparameters.h"
 #include "editor/segmentconfig.h"
+#include "files/newfile.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,12 +72,16 @@ QString readableName(const QString& words)
 }
 
 // Copies prompts into one folder under readable names, never over a file that is there; a file
-// with the same bytes already there is used as it is. Remembers what it made so that a failed
-// import can take it away again.
+// with the same bytes already there is used as it is. Each copy appears whole or not at all.
+// Remembers what it made so that a failed import can take it away again; claim is told of each
+// file before it is made, so that a killed import's files can be found again.
 class PromptCopier
 {
 public:
-    explicit PromptCopier(QString folder) : m_folder(std::move(folder)) {}
+    PromptCopier(QString folder, std::function<void(const QString&)> claim)
+        : m_folder(std::move(folder)), m_claim(std::move(claim))
+    {
+    }
 
     QString copy(const QString& sourcePath, const QString& words)
     {
@@ -89,7 +95,15 @@ public:
                     return name;
                 continue;
             }
-            if (!QFile::copy(sourcePath, target)) {
+            if (m_claim)
+                m_claim(target);
+            QFile source(sourcePath);
+            NewFile copy(target, ExistingFile::Keep);
+            if (!source.open(QIODevice::ReadOnly) || !copy.open() ||
+                copy.device().write(source.readAll()) != source.size() || !copy.commit()) {
+                // Taken since it was looked at: the next name.
+                if (copy.nameWasTaken())
+                    continue;
                 throw Error(u"The prompt %1 could not be copied to %2."_s.arg(
                     nativePath(sourcePath), nativePath(target)));
             }
@@ -107,6 +121,7 @@ public:
 
 private:
     QString m_folder;
+    std::function<void(const QString&)> m_claim;
     QStringList m_made;
 };
 
@@ -198,8 +213,15 @@ private:
         Catalogue catalogue(m_installation.cataloguePath());
         LibraryStaging staging(m_installation, catalogue);
         const int templateModel = kind == VoiceSetKind::Menu ? m_model : m_segments.modelIndex;
+        // Prompts of a multi-segment set go to the shared folder at once; the staging knows
+        // them, so that a killed import leaves none there.
         PromptCopier copier(kind == VoiceSetKind::Menu ? staging.path() + u"/src"_s
-                                                       : m_installation.ogmSourceFolder());
+                                                       : m_installation.ogmSourceFolder(),
+                            kind == VoiceSetKind::Menu
+                                ? std::function<void(const QString&)>()
+                                : [&staging](const QString& path) {
+                                      staging.claimSharedFile(path);
+                                  });
         try {
             fillNewLibraryFolder(m_installation, staging.path(), templateModel);
             const Installation staged = staging.installation();

@@ -32,7 +32,8 @@ struct ImportReport
 // The folder read is never written. The library is built in a staging folder beside its final
 // place and renamed into place, and only then listed in the catalogue, so a failed import leaves
 // no half-made library. Throws Error, having removed what it made, when the library cannot be
-// made.
+// made. A killed import leaves nothing either once the next import has started: its staging
+// folder and the prompts it put into the shared ogm source folder go.
 ImportReport importVoiceSet(const Installation& installation, const QString& folder,
                             const QString& name, std::optional<int> modelIndex);
 

@@ -3,11 +3,13 @@
 #include "catalogue/catalogue.h"
 #include "settings/installation.h"
 #include "settings/profilestore.h"
+#include "settings/settings.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -52,6 +54,7 @@ private slots:
     void importedLibraryMakesTheSameSet_data();
     void importedLibraryMakesTheSameSet();
     void killedImportLeavesNoHalfMadeLibrary();
+    void killedSegmentImportLeavesNoPromptBehind();
     void notesAreEnglishWhateverTheCodePage();
 };
 
@@ -184,6 +187,65 @@ void TestCliImport::killedImportLeavesNoHalfMadeLibrary()
         QCOMPARE(QFileInfo::exists(program.filePath(name)),
                  catalogue.GetLibraryType(name).has_value());
     }
+}
+
+// A multi-segment import puts its prompts into the shared ogm/src folder. Killed at any moment,
+// the next import takes away what the killed one put there: every file in ogm/src is one that
+// was there before or one that a listed library uses.
+void TestCliImport::killedSegmentImportLeavesNoPromptBehind()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, u"MultiSegment"_s}).exitCode, 0);
+    // The exchange's copy holds other recordings than ogm/src, so each import copies them in.
+    const QString set = program.filePath(u"exchange"_s);
+    QVERIFY(QDir().mkpath(set));
+    const QDir made(program.filePath(u"ogm/RAZUDUZU"_s));
+    for (const QString& name : made.entryList(QDir::Files)) {
+        QByteArray bytes = ivr::test::fileContents(made.filePath(name));
+        if (!bytes.isEmpty() && name.endsWith(u".mp3"_s))
+            bytes.append("other recording");
+        program.writeFile(u"exchange/"_s + name, bytes);
+    }
+    const QDir shared(program.filePath(u"ogm/src"_s));
+    const QStringList before = shared.entryList(QDir::Files | QDir::Hidden);
+
+    // Aimed across the time one whole import takes, so that kills land in every part of it.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(runCliAt(program.path(), {u"import"_s, set, u"--library"_s, u"Timed"_s}).exitCode, 0);
+    const int whole = std::max(20, int(timer.elapsed()));
+    constexpr int runs = 16;
+    int killedWhileRunning = 0;
+    for (int run = 0; run < runs; ++run) {
+        killedWhileRunning += ivr::test::killCliAt(
+            program.path(), {u"import"_s, set, u"--library"_s, u"Killed%1"_s.arg(run)},
+            whole * run / runs);
+        // The next import clears up after it.
+        QCOMPARE(runCliAt(program.path(),
+                          {u"import"_s, set, u"--library"_s, u"Next%1"_s.arg(run)})
+                     .exitCode,
+                 0);
+    }
+    qInfo("%d of %d imports were killed while running", killedWhileRunning, runs);
+    QVERIFY(killedWhileRunning > 0);
+
+    QStringList used = before;
+    const ivr::Catalogue catalogue(program.installation().cataloguePath());
+    for (const ivr::LibraryEntry& library : catalogue.ListLibraries()) {
+        if (library.type != ivr::MultiSegment)
+            continue;
+        ivr::ProfileStore::shared().clear();
+        const ivr::Installation installation = program.installation(library.name);
+        const ivr::Settings settings(installation);
+        for (int s = 0; s < 7; ++s) {
+            const QString entry =
+                settings.ReadLibraryValue(u"FileName"_s, u"ogm%1"_s.arg(s), QString());
+            used << entry.section(u',', 1);
+        }
+    }
+    for (const QString& name : shared.entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(used.contains(name), qPrintable(name + u" is used by no library"_s));
+    QCOMPARE(program.stagingLeftovers(), QStringList());
 }
 
 // The command line speaks English: the notes of a Chinese installation are the English ones.
