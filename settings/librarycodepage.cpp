@@ -2,6 +2,8 @@
 
 #include "settings/profilestore.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace ivr {
 
 CodePage libraryFileCodePage(const QString& settingsFilePath, CodePage interfaceCodePage)
@@ -15,14 +17,30 @@ bool recordLibraryCodePage(const QString& settingsFilePath, CodePage interfaceCo
 {
     ProfileStore& store = ProfileStore::shared();
     const FileCodePage codePage = FileCodePage::libraryFile(interfaceCodePage);
-    const QString recorded = store.read(settingsFilePath, codePageRecordSection, codePageRecordKey,
-                                        QString(), codePage, error);
+    const QString section = codePageRecordSection.toString();
+    const QString key = codePageRecordKey.toString();
+    const ProfileStore::RawEntry recorded{section, key,
+                                          QByteArray::number(static_cast<int>(interfaceCodePage)),
+                                          true};
+    // Decided and written under the file's lock: the record goes in only while there is none,
+    // with or without its section, so that a record another process made meanwhile stays.
+    for (const bool sectionPresent : {false, true}) {
+        const ProfileStore::RawEntry none{section, key, std::nullopt, sectionPresent};
+        if (store.replaceEntries(settingsFilePath, {none}, {recorded}, codePage)) {
+            error->clear();
+            return true;
+        }
+    }
+    const QString found =
+        store.read(settingsFilePath, codePageRecordSection, codePageRecordKey, QString(),
+                   codePage, error);
     if (!error->isEmpty())
         return false;
-    if (!recorded.isEmpty())
+    if (!found.isEmpty())
         return true;
-    return store.write(settingsFilePath, codePageRecordSection, codePageRecordKey,
-                       QString::number(static_cast<int>(interfaceCodePage)), codePage, error);
+    *error = u"The code page of %1 could not be recorded: another program holds the file."_s.arg(
+        settingsFilePath);
+    return false;
 }
 
 } // namespace ivr

@@ -1,4 +1,6 @@
 #include "settings/codepage.h"
+#include "settings/librarycodepage.h"
+#include "support/programfolder.h"
 
 #include <QTest>
 
@@ -19,6 +21,8 @@ private slots:
     void invalidBytesBecomeReplacement();
     void tellsWhatCannotBeStored_data();
     void tellsWhatCannotBeStored();
+    void recordsALibrarysCodePageOnce_data();
+    void recordsALibrarysCodePageOnce();
     void cutsWithoutHalfCharacters_data();
     void cutsWithoutHalfCharacters();
 };
@@ -134,6 +138,34 @@ void TestCodePage::cutsWithoutHalfCharacters()
     QFETCH(int, maxBytes);
     QFETCH(QByteArray, expected);
     QCOMPARE(ivr::cutToBytes(bytes, maxBytes, *ivr::codePageFromNumber(codePage)), expected);
+}
+
+void TestCodePage::recordsALibrarysCodePageOnce_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no record yet")
+        << QByteArray("[SYS]\r\nHoldTime=10\r\n")
+        << QByteArray("[SYS]\r\nHoldTime=10\r\n[Library]\r\nCodePage=936\r\n");
+    QTest::newRow("its section without the record")
+        << QByteArray("[Library]\r\nName=x\r\n")
+        << QByteArray("[Library]\r\nName=x\r\nCodePage=936\r\n");
+    // Another code page recorded first stays: the file is written in it.
+    QTest::newRow("recorded already") << QByteArray("[Library]\r\nCodePage=950\r\n")
+                                      << QByteArray("[Library]\r\nCodePage=950\r\n");
+}
+
+void TestCodePage::recordsALibrarysCodePageOnce()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, expected);
+    const ivr::test::TemporaryProgramFolder folder;
+    folder.writeFile(u"Lib/config.ini"_s, file);
+    QString error;
+    QVERIFY(ivr::recordLibraryCodePage(folder.filePath(u"Lib/config.ini"_s), ivr::CodePage::Gbk,
+                                       &error));
+    QCOMPARE(error, QString());
+    QCOMPARE(folder.readFile(u"Lib/config.ini"_s), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage)
