@@ -5,11 +5,13 @@
 #include "settings/error.h"
 
 #include <QFile>
+#include <cstring>
 #include <functional>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <memory>
+#include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,9 +28,74 @@ struct ObjectUnref
 };
 using Pipeline = std::unique_ptr<GstElement, ObjectUnref>;
 
+// GStreamer tells of a broken promise of its own with a critical message on stderr. One is known
+// and harmless: the MP3 decoder asks for an empty buffer for a frame that lies wholly inside the
+// encoder's delay (the first frame of every 8 and 16 kHz prompt this program writes), and skips
+// it. Any other fails the conversion that runs, in its message, instead of being printed; when
+// none runs, GStreamer's messages are printed as ever.
+struct Criticals
+{
+    std::mutex mutex;
+    int running = 0;
+    quint64 count = 0;
+    QString last;
+};
+
+Criticals& criticals()
+{
+    static Criticals instance;
+    return instance;
+}
+
+void takeCritical(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    static const char emptyDecoderFrame[] =
+        "gst_audio_decoder_allocate_output_buffer: assertion 'size > 0' failed";
+    {
+        const std::lock_guard lock(criticals().mutex);
+        if (criticals().running > 0) {
+            if (message && strstr(message, emptyDecoderFrame))
+                return;
+            ++criticals().count;
+            criticals().last = QString::fromUtf8(message ? message : "unknown failure");
+            return;
+        }
+    }
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
+// Counts a pipeline as running, for the criticals, from its start to its end.
+class RunningPipeline
+{
+public:
+    RunningPipeline()
+    {
+        const std::lock_guard lock(criticals().mutex);
+        ++criticals().running;
+        m_criticalsBefore = criticals().count;
+    }
+    ~RunningPipeline()
+    {
+        const std::lock_guard lock(criticals().mutex);
+        --criticals().running;
+    }
+    // The critical message that came while it ran, if one did.
+    QString critical() const
+    {
+        const std::lock_guard lock(criticals().mutex);
+        return criticals().count != m_criticalsBefore ? criticals().last : QString();
+    }
+
+private:
+    quint64 m_criticalsBefore = 0;
+};
+
 void initGStreamer()
 {
     static const QString problem = [] {
+        for (const char* domain : {"GStreamer", "GStreamer-Audio", "GStreamer-Base",
+                                   "GStreamer-App", "GStreamer-Pbutils"})
+            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL), takeCritical, nullptr);
         GError* error = nullptr;
         if (gst_init_check(nullptr, nullptr, &error))
             return QString();
@@ -79,6 +146,32 @@ GstElement* addEncoderTail(GstElement* pipeline, Mp3Encoding encoding, qint64* s
     if (!gst_element_link_many(convert, resample, filter, encoder, encoded, sink, nullptr))
         throw Error(u"The GStreamer elements of the MP3 encoder could not be linked."_s);
 
+    // An Ogg or Opus decoder's segment ends where the input's sound ends; the encoder's last
+    // frames are stamped later, for its delay, and the sink would drop them. The decoder has cut
+    // the sound to the segment already: past it, the segment is left open.
+    GstPad* entry = gst_element_get_static_pad(convert, "sink");
+    gst_pad_add_probe(
+        entry, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer) {
+            GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+            if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+                return GST_PAD_PROBE_OK;
+            const GstSegment* closed = nullptr;
+            gst_event_parse_segment(event, &closed);
+            if (!GST_CLOCK_TIME_IS_VALID(closed->stop))
+                return GST_PAD_PROBE_OK;
+            GstSegment open;
+            gst_segment_copy_into(closed, &open);
+            open.stop = GST_CLOCK_TIME_NONE;
+            GstEvent* replaced = gst_event_new_segment(&open);
+            gst_event_set_seqnum(replaced, gst_event_get_seqnum(event));
+            gst_event_unref(event);
+            GST_PAD_PROBE_INFO_DATA(info) = replaced;
+            return GST_PAD_PROBE_OK;
+        },
+        nullptr, nullptr);
+    gst_object_unref(entry);
+
     GstPad* pad = gst_element_get_static_pad(encoder, "sink");
     gst_pad_add_probe(
         pad, GST_PAD_PROBE_TYPE_BUFFER,
@@ -103,15 +196,30 @@ QString errorText(GstMessage* message)
     return text;
 }
 
+// What one run of a pipeline gave.
+struct Encoded
+{
+    QByteArray mp3;
+    // The input's length as its container states it; -1 when it states none.
+    gint64 statedNs = -1;
+};
+
 // Runs the pipeline to its end and returns what the app sink received. The message tells what
 // failed in the user's words, followed by GStreamer's own reason.
-QByteArray runToEnd(GstElement* pipeline, const QString& failure,
-                    const std::function<void()>& started = {})
+Encoded runToEnd(GstElement* pipeline, const QString& failure,
+                 const std::function<void()>& started = {})
 {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "mp3");
     GstBus* bus = gst_element_get_bus(pipeline);
-    QByteArray mp3;
+    Encoded encoded;
     QString problem;
+    auto takeError = [&] {
+        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+            problem = errorText(message);
+            gst_message_unref(message);
+        }
+    };
+    const RunningPipeline running;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         problem = u"the pipeline could not start"_s;
     if (started && problem.isEmpty())
@@ -122,33 +230,53 @@ QByteArray runToEnd(GstElement* pipeline, const QString& failure,
             GstBuffer* buffer = gst_sample_get_buffer(sample);
             GstMapInfo map;
             if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                mp3.append(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
+                encoded.mp3.append(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
                 gst_buffer_unmap(buffer, &map);
             }
             gst_sample_unref(sample);
+            // Asked as soon as the sound comes: at its end, a parser tells how far it read
+            // instead of what the container said.
+            if (encoded.statedNs < 0)
+                gst_element_query_duration(pipeline, GST_FORMAT_TIME, &encoded.statedNs);
             continue;
         }
-        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-            problem = errorText(message);
-            gst_message_unref(message);
-            break;
-        }
-        if (gst_app_sink_is_eos(GST_APP_SINK(sink)))
+        takeError();
+        if (!problem.isEmpty() || gst_app_sink_is_eos(GST_APP_SINK(sink)))
             break;
     }
     // A last error may have come with the end of the stream.
-    if (problem.isEmpty()) {
-        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-            problem = errorText(message);
-            gst_message_unref(message);
-        }
-    }
+    if (problem.isEmpty())
+        takeError();
     gst_element_set_state(pipeline, GST_STATE_NULL);
+    if (problem.isEmpty())
+        problem = running.critical();
     gst_object_unref(bus);
     gst_object_unref(sink);
     if (!problem.isEmpty())
         throw Error(failure + u' ' + problem);
-    return mp3;
+    return encoded;
+}
+
+QString seconds(gint64 nanoseconds)
+{
+    return QString::number(double(nanoseconds) / GST_SECOND, 'f', 1);
+}
+
+// A damaged input decodes to less than its container states, by more than one frame of any
+// decoder (a FLAC frame at 44.1 kHz is 93 ms). The part that could be read is never passed off
+// as the whole.
+void checkWhole(const Encoded& encoded, qint64 samples, const Mp3Encoding& encoding,
+                const QString& inputPath)
+{
+    constexpr gint64 frameNs = 100 * GST_MSECOND;
+    const auto decodedNs =
+        gint64(gst_util_uint64_scale(guint64(samples), GST_SECOND, guint64(encoding.sampleRate)));
+    const bool stated = encoded.statedNs > 0;
+    if (!stated || decodedNs >= encoded.statedNs - frameNs)
+        return;
+    throw Error(
+        u"\"%1\" is damaged: only %2 s of its %3 s could be read; nothing was written."_s.arg(
+            inputPath, seconds(decodedNs), seconds(encoded.statedNs)));
 }
 
 // What the encoder made is held against what was asked, so that no setting is changed silently.
@@ -217,12 +345,13 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
                          gst_object_unref(sinkPad);
                      }),
                      tail);
-    const QByteArray mp3 =
+    const Encoded encoded =
         runToEnd(pipeline.get(), u"\"%1\" could not be converted:"_s.arg(inputPath));
     if (samples <= 0)
         throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
-    checkEncodedAs(mp3, encoding, outputPath);
-    writeMp3(mp3, samples, outputPath, existing);
+    checkWhole(encoded, samples, encoding, inputPath);
+    checkEncodedAs(encoded.mp3, encoding, outputPath);
+    writeMp3(encoded.mp3, samples, outputPath, existing);
 }
 
 void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
@@ -247,7 +376,7 @@ void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& 
                 gst_util_uint64_scale(guint64(pcm.size() / 2), GST_SECOND, guint64(pcmRate));
             gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
             gst_app_src_end_of_stream(GST_APP_SRC(source));
-        });
+        }).mp3;
     checkEncodedAs(mp3, encoding, outputPath);
     writeMp3(mp3, samples, outputPath, existing);
 }

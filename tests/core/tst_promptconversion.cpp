@@ -9,6 +9,7 @@
 #include "settings/error.h"
 #include "support/audiofiles.h"
 #include "support/clirun.h"
+#include "support/gstreamerfiles.h"
 #include "support/programfolder.h"
 
 #include <QCryptographicHash>
@@ -63,6 +64,10 @@ class TestPromptConversion : public QObject
 private slots:
     void convertsToTheAskedFormat_data();
     void convertsToTheAskedFormat();
+    void keepsTheWholeInput_data();
+    void keepsTheWholeInput();
+    void damagedInputIsReported_data();
+    void damagedInputIsReported();
     void speaksInEachVoice_data();
     void speaksInEachVoice();
     void badInputLeavesNothing_data();
@@ -123,6 +128,107 @@ void TestPromptConversion::convertsToTheAskedFormat()
     // Nothing else is left in the folder: no temporary file.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
              input.isEmpty() ? 1 : 2);
+}
+
+// Each kind of input ends where it ended: no tail lost to the decoder, the resampler or the
+// encoder, through the CLI with nothing on stderr.
+void TestPromptConversion::keepsTheWholeInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("chain"); // GStreamer elements; empty: made by this program
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("milliseconds");
+    QTest::newRow("WAV") << u"in.wav"_s << QStringList() << 22050 << 2350;
+    QTest::newRow("FLAC") << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << 2350;
+    QTest::newRow("MP3 at 16 kHz") << u"in.mp3"_s << QStringList() << 16000 << 2350;
+    QTest::newRow("MP3 at 8 kHz") << u"in.mp3"_s << QStringList() << 8000 << 2350;
+    QTest::newRow("Ogg Vorbis") << u"in.ogg"_s << QStringList{u"vorbisenc"_s, u"oggmux"_s} << 44100
+                                << 2350;
+    QTest::newRow("Opus") << u"in.opus"_s << QStringList{u"opusenc"_s, u"oggmux"_s} << 48000
+                          << 2350;
+}
+
+void TestPromptConversion::keepsTheWholeInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, chain);
+    QFETCH(int, sampleRate);
+    QFETCH(int, milliseconds);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(name);
+    if (name.endsWith(u".wav"_s)) {
+        writeBytes(source, toneWave(sampleRate, 1, milliseconds));
+    } else if (name.endsWith(u".mp3"_s)) {
+        // Ours, with the encoder's delay in its tag, so that its decoded length is the tone's.
+        const QByteArray wave = toneWave(sampleRate, 1, milliseconds);
+        encodePcmToMp3(wave.mid(44), sampleRate, source, Mp3Encoding{sampleRate, 32});
+        QVERIFY(qAbs(checkPromptFile(source).format->durationMs - milliseconds) <= 20);
+    } else {
+        const QString missing = gstreamerTone(source, chain, sampleRate, milliseconds);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(u"the GStreamer element %1 is not installed"_s.arg(missing)));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString output = dir.filePath(u"out.mp3"_s);
+    const CliResult result = runCli({u"prompt"_s, u"convert"_s, source, output});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    const PromptAudio audio = checkPromptFile(output);
+    QCOMPARE(audio.problem, PromptAudio::Problem::None);
+    QVERIFY2(qAbs(audio.format->durationMs - milliseconds) <= 20,
+             qPrintable(u"%1 ms from %2 ms"_s.arg(audio.format->durationMs).arg(milliseconds)));
+}
+
+// An input that ends before its container says it does is refused with how much of it could
+// be read; nothing is written and the CLI fails.
+void TestPromptConversion::damagedInputIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<bool>("overwritten"); // the middle overwritten, or all after it cut off
+    QTest::newRow("FLAC cut short") << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << false;
+    QTest::newRow("FLAC overwritten in the middle")
+        << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << true;
+}
+
+void TestPromptConversion::damagedInputIsReported()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, chain);
+    QFETCH(int, sampleRate);
+    QFETCH(bool, overwritten);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(name);
+    const QString missing = gstreamerTone(source, chain, sampleRate, 6000);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(u"the GStreamer element %1 is not installed"_s.arg(missing)));
+    if (QTest::currentTestFailed())
+        return;
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (overwritten) {
+        QVERIFY(file.seek(file.size() * 45 / 100));
+        QVERIFY(file.write(QByteArray(int(file.size() / 10), '\xa5')) > 0);
+    } else {
+        QVERIFY(file.resize(file.size() * 45 / 100));
+    }
+    file.close();
+    const QString output = dir.filePath(u"out.mp3"_s);
+    const auto before = folderHashes(dir.path());
+    try {
+        convertToMp3(source, output, Mp3Encoding{});
+        QFAIL("a damaged input was converted");
+    } catch (const Error& error) {
+        QVERIFY2(error.description().contains(name) &&
+                     error.description().contains(u" of its 6.0 s could be read"_s),
+                 qPrintable(error.description()));
+    }
+    const CliResult result = runCli({u"prompt"_s, u"convert"_s, source, output});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u" of its 6.0 s could be read"_s), qPrintable(result.err));
+    QCOMPARE(folderHashes(dir.path()), before);
 }
 
 void TestPromptConversion::speaksInEachVoice_data()
