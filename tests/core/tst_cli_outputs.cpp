@@ -9,10 +9,10 @@
 #include "support/treedigest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,16 +181,22 @@ private slots:
     {
         OutputPlace place;
         const QString out = place.dir.filePath(u"killed.zip"_s);
+        QElapsedTimer timer;
+        timer.start();
         const QByteArray whole = [&] {
             const CliResult done =
                 runCliAt(m_program.path(), verbArguments(u"export"_s, place, out, false));
             return done.exitCode == 0 ? fileContents(out) : QByteArray();
         }();
         QVERIFY(!whole.isEmpty());
+        // Aimed across the time one whole export takes, the first at once, so that kills land
+        // in every part of it however fast the machine is.
+        const int wholeTime = std::max(10, int(timer.elapsed()));
+        constexpr int runs = 24;
         int killed = 0;
-        for (int run = 0; run < 24; ++run) {
+        for (int run = 0; run < runs; ++run) {
             QVERIFY(QFile::remove(out) || !QFileInfo::exists(out));
-            const int after = int(QRandomGenerator::global()->bounded(5, 400));
+            const int after = wholeTime * run / runs;
             if (killCliAt(m_program.path(), verbArguments(u"export"_s, place, out, false), after))
                 ++killed;
             const QStringList left = QDir(place.dir.path())
