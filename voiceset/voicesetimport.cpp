@@ -441,7 +441,20 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
 ImportReport importVoiceSet(const Installation& installation, const QString& folder,
                             const QString& name, std::optional<int> modelIndex)
 {
-    return Importer(installation, folder, name).run(modelIndex);
+    ImportReport report = Importer(installation, folder, name).run(modelIndex);
+    Installation made = installation;
+    made.currentLibrary = report.library;
+    try {
+        report.differences = compareWithFolder(Settings(made), report.libraryType, folder);
+        report.compared = true;
+    } catch (const Error& error) {
+        // The library is made and listed; only the comparison is missing.
+        report.notes << decodeNote(
+            QString(), {{u"1053"_s,
+                         u"Make of the new library could not be compared with the set: %1"_s,
+                         {error.description()}}});
+    }
+    return report;
 }
 
 } // namespace ivr
