@@ -1,5 +1,6 @@
 #include "cli/diffverb.h"
 
+#include "cli/differenceline.h"
 #include "cli/planlibrary.h"
 #include "settings/settings.h"
 #include "voiceset/voicesetcompare.h"
@@ -18,23 +19,8 @@ int runDiff(Context& context, const QStringList& arguments)
     const Settings settings(context.installation);
     const QList<VoiceSetDifference> differences =
         compareWithFolder(settings, libraryType, arguments.front());
-    for (const VoiceSetDifference& difference : differences) {
-        switch (difference.kind) {
-        case VoiceSetDifference::Kind::Add:
-            context.out << "add\t" << difference.fileName;
-            break;
-        case VoiceSetDifference::Kind::Remove:
-            context.out << "remove\t" << difference.fileName;
-            break;
-        case VoiceSetDifference::Kind::Change:
-            context.out << "change\t"
-                        << (difference.oldFileName.isEmpty()
-                                ? difference.fileName
-                                : difference.oldFileName + u" -> "_s + difference.fileName);
-            break;
-        }
-        context.out << '\t' << difference.meaning << '\n';
-    }
+    for (const VoiceSetDifference& difference : differences)
+        context.out << differenceLine(difference) << '\n';
     return differences.isEmpty() ? 0 : 1;
 }
 

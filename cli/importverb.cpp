@@ -1,5 +1,6 @@
 #include "cli/importverb.h"
 
+#include "cli/differenceline.h"
 #include "voiceset/voicesetimport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,6 +60,13 @@ int runImport(Context& context, const QStringList& arguments)
         context.out << "  " << line << '\n';
     printNotes(context, u"Not imported:"_s, report.notImported);
     printNotes(context, u"Notes:"_s, report.notes);
+    if (report.compared && report.differences.isEmpty()) {
+        context.out << "Make of the new library writes exactly the files of the set.\n";
+    } else if (report.compared) {
+        context.out << "Make of the new library would change the set:\n";
+        for (const VoiceSetDifference& difference : report.differences)
+            context.out << "  " << differenceLine(difference) << '\n';
+    }
     return report.notImported.isEmpty() ? 0 : 1;
 }
 
@@ -71,7 +79,8 @@ Verb importVerb()
             u"does from the model's template (the model that reads the most names when --model\n"
             u"is not given), stores what the file names say and copies the prompts into the\n"
             u"library's source folder. FOLDER is only read. Lists what was imported and what\n"
-            u"was not; exits with 1 when a file could not be imported (the library is made)\n"
+            u"was not, then what Make of the new library would change in FOLDER as diff does;\n"
+            u"exits with 1 when a file could not be imported (the library is made)\n"
             u"or when the library could not be made (nothing is left of it)."_s,
             &runImport};
 }

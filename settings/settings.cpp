@@ -81,7 +81,7 @@ std::optional<QString> Settings::ListValueWithout(const QString& key, const QStr
 
 bool Settings::WriteListValue(const QString& key, const QString& value) const
 {
-    return writeLibraryValue(listSection, key, value);
+    return writeLibraryValues({ListValue(key, value)});
 }
 
 bool Settings::WriteListValues(const QList<std::pair<QString, QString>>& values) const
@@ -89,7 +89,7 @@ bool Settings::WriteListValues(const QList<std::pair<QString, QString>>& values)
     QList<ProfileStore::Value> entries;
     entries.reserve(values.size());
     for (const auto& [key, value] : values)
-        entries.append({listSection, key, value});
+        entries.append(ListValue(key, value));
     return writeLibraryValues(entries);
 }
 
@@ -100,22 +100,52 @@ bool Settings::WriteFilePath(int which, const QString& path) const
 
 bool Settings::WriteFileNameValue(const QString& key, const QString& value) const
 {
-    return writeLibraryValue(u"FileName"_s, key, value);
+    return writeLibraryValues({FileNameValue(key, value)});
 }
 
 bool Settings::WriteNoDialValue(const QString& key, const QString& value) const
 {
-    return writeLibraryValue(u"NoDial"_s, key, value);
+    return writeLibraryValues({NoDialValue(key, value)});
 }
 
 bool Settings::WriteSysValue(const QString& key, const QString& value) const
 {
-    return writeLibraryValue(u"SYS"_s, key, value);
+    return writeLibraryValues({SysValue(key, value)});
 }
 
 bool Settings::WritePbxModel(const QString& modelIndex) const
 {
-    return writeLibraryValue(u"PbxType"_s, u"jx"_s, modelIndex);
+    return writeLibraryValues({PbxModelValue(modelIndex)});
+}
+
+ProfileStore::Value Settings::ListValue(const QString& key, const QString& value)
+{
+    return {listSection, key, value};
+}
+
+ProfileStore::Value Settings::FileNameValue(const QString& key, const QString& value)
+{
+    return {u"FileName"_s, key, value};
+}
+
+ProfileStore::Value Settings::NoDialValue(const QString& key, const QString& value)
+{
+    return {u"NoDial"_s, key, value};
+}
+
+ProfileStore::Value Settings::SysValue(const QString& key, const QString& value)
+{
+    return {u"SYS"_s, key, value};
+}
+
+ProfileStore::Value Settings::PbxModelValue(const QString& modelIndex)
+{
+    return {u"PbxType"_s, u"jx"_s, modelIndex};
+}
+
+bool Settings::WriteValues(const QList<ProfileStore::Value>& values) const
+{
+    return writeLibraryValues(values);
 }
 
 bool Settings::writeLibraryValue(const QString& section, const QString& key,

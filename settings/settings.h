@@ -39,6 +39,16 @@ public:
     bool WriteSysValue(const QString& key, const QString& value) const;
     bool WritePbxModel(const QString& modelIndex) const;
 
+    // The values the writes above store, gathered to be written together by WriteValues.
+    static ProfileStore::Value ListValue(const QString& key, const QString& value);
+    static ProfileStore::Value FileNameValue(const QString& key, const QString& value);
+    static ProfileStore::Value NoDialValue(const QString& key, const QString& value);
+    static ProfileStore::Value SysValue(const QString& key, const QString& value);
+    static ProfileStore::Value PbxModelValue(const QString& modelIndex);
+    // Several values in one write of the library file, in order, the same bytes as writing them
+    // one after the other: all of them or none.
+    bool WriteValues(const QList<ProfileStore::Value>& values) const;
+
     // The code page the library settings file is read and written in.
     CodePage libraryCodePage() const;
 

@@ -11,6 +11,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "settings/settings.h"
+#include "voiceset/filecopy.h"
 #include "voiceset/namemeaning.h"
 #include "voiceset/segmentsetdecoder.h"
 
@@ -72,9 +73,11 @@ QString readableName(const QString& words)
 }
 
 // Copies prompts into one folder under readable names, never over a file that is there; a file
-// with the same bytes already there is used as it is. Each copy appears whole or not at all.
-// Remembers what it made so that a failed import can take it away again; claim is told of each
-// file before it is made, so that a killed import's files can be found again.
+// with the same bytes already there is used as it is. Remembers what it made so that a failed
+// import can take it away again. Into a shared folder (claim given), each copy is created
+// exclusively and appears whole or not at all, and claim is told of each file before it is made,
+// so that a killed import's files can be found again. The import's own staging folder is written
+// by nothing else and flushed once when the library is committed, so a plain copy does there.
 class PromptCopier
 {
 public:
@@ -95,8 +98,16 @@ public:
                     return name;
                 continue;
             }
-            if (m_claim)
-                m_claim(target);
+            if (!m_claim) {
+                try {
+                    copyFileBytes(sourcePath, target);
+                } catch (const Error&) {
+                    throw copyError(sourcePath, target);
+                }
+                m_made << target;
+                return name;
+            }
+            m_claim(target);
             QFile source(sourcePath);
             NewFile copy(target, ExistingFile::Keep);
             if (!source.open(QIODevice::ReadOnly) || !copy.open() ||
@@ -104,8 +115,7 @@ public:
                 // Taken since it was looked at: the next name.
                 if (copy.nameWasTaken())
                     continue;
-                throw Error(u"The prompt %1 could not be copied to %2."_s.arg(
-                    nativePath(sourcePath), nativePath(target)));
+                throw copyError(sourcePath, target);
             }
             m_made << target;
             return name;
@@ -120,6 +130,12 @@ public:
     void setFolder(const QString& folder) { m_folder = folder; }
 
 private:
+    static Error copyError(const QString& sourcePath, const QString& target)
+    {
+        return Error(u"The prompt %1 could not be copied to %2."_s.arg(nativePath(sourcePath),
+                                                                       nativePath(target)));
+    }
+
     QString m_folder;
     std::function<void(const QString&)> m_claim;
     QStringList m_made;
@@ -225,11 +241,12 @@ private:
         try {
             fillNewLibraryFolder(m_installation, staging.path(), templateModel);
             const Installation staged = staging.installation();
-            const Settings settings(staged);
             if (kind == VoiceSetKind::Menu)
-                storeMenu(settings, copier);
+                storeMenu(copier);
             else
-                storeSegments(settings, copier);
+                storeSegments(copier);
+            // One write of the settings file for the whole library.
+            requireStored(Settings(staged).WriteValues(m_settingValues));
             staging.commit(m_name, LibraryType(m_report.libraryType));
         } catch (...) {
             // The prompts copied into the shared folder were made by this import a moment ago;
@@ -258,14 +275,11 @@ private:
         return marker && QFileInfo(path).size() == 0;
     }
 
-    void storeChoices(const Settings& settings, bool noDial, const QString& key,
-                      const OperationChoices& choices) const
+    void storeChoices(bool noDial, const QString& key, const OperationChoices& choices)
     {
         const auto write = [&](const QString& suffix, const QString& value) {
-            if (noDial)
-                requireStored(settings.WriteNoDialValue(key + suffix, value));
-            else
-                requireStored(settings.WriteFileNameValue(key + suffix, value));
+            m_settingValues << (noDial ? Settings::NoDialValue(key + suffix, value)
+                                       : Settings::FileNameValue(key + suffix, value));
         };
         if (choices.first.isEmpty())
             return;
@@ -274,35 +288,35 @@ private:
         write(u"_c2"_s, choices.third);
     }
 
-    void storeMenu(const Settings& settings, PromptCopier& copier)
+    void storeMenu(PromptCopier& copier)
     {
         for (auto it = m_menu.childLists.cbegin(); it != m_menu.childLists.cend(); ++it)
-            requireStored(settings.WriteListValue(it.key(), it.value()));
+            m_settingValues << Settings::ListValue(it.key(), it.value());
         for (const DecodedNode& node : std::as_const(m_menu.nodes)) {
             const QString path = nodePath(m_english, m_values, node.key, node.rootClass);
             if (!node.fileName.isEmpty()) {
-                storeChoices(settings, false, node.key, node.choices);
+                storeChoices(false, node.key, node.choices);
                 QString line = node.fileName + u": "_s +
                                nodeMeaning(m_installation, m_values, node.key, node.rootClass,
                                            node.choices, false);
                 if (!madeWithoutPrompt(node)) {
                     const QString prompt = copier.copy(folderFile(node.fileName), path);
-                    requireStored(settings.WriteFileNameValue(node.key, prompt));
+                    m_settingValues << Settings::FileNameValue(node.key, prompt);
                     m_report.prompts << prompt;
                     line += u" (prompt "_s + prompt + u')';
                 }
                 m_report.imported << line;
             }
             if (!node.noDialFileName.isEmpty()) {
-                requireStored(settings.WriteFileNameValue(node.key + u"_NoDial"_s, u"1"_s));
-                storeChoices(settings, true, node.key, node.noDialChoices);
+                m_settingValues << Settings::FileNameValue(node.key + u"_NoDial"_s, u"1"_s);
+                storeChoices(true, node.key, node.noDialChoices);
                 QString line = node.noDialFileName + u": "_s +
                                nodeMeaning(m_installation, m_values, node.key, node.rootClass,
                                            node.noDialChoices, true);
                 if (QFileInfo(folderFile(node.noDialFileName)).size() != 0) {
                     const QString prompt =
                         copier.copy(folderFile(node.noDialFileName), path + u" no dial"_s);
-                    requireStored(settings.WriteNoDialValue(node.key, prompt));
+                    m_settingValues << Settings::NoDialValue(node.key, prompt);
                     m_report.prompts << prompt;
                     line += u" (prompt "_s + prompt + u')';
                 }
@@ -311,21 +325,19 @@ private:
         }
         if (!m_menu.systemFileName.isEmpty()) {
             const SystemSettingsState& system = m_menu.system;
-            requireStored(
-                settings.WriteSysValue(u"operErrCnt"_s, QString::number(system.operErrCnt)));
-            requireStored(
-                settings.WriteSysValue(u"RingDealMode"_s, QString::number(system.ringDealMode)));
-            requireStored(settings.WriteSysValue(u"FollowMe"_s, QString::number(system.followMe)));
-            requireStored(settings.WriteSysValue(u"CuiGua"_s, QString::number(system.cuiGua)));
-            requireStored(
-                settings.WriteSysValue(u"WaitDialTime"_s, QString::number(system.waitDialTime)));
-            requireStored(settings.WriteSysValue(u"HoldTime"_s, system.holdTime));
-            requireStored(settings.WriteSysValue(u"NoAnsTime"_s, system.noAnsTime));
+            m_settingValues
+                << Settings::SysValue(u"operErrCnt"_s, QString::number(system.operErrCnt))
+                << Settings::SysValue(u"RingDealMode"_s, QString::number(system.ringDealMode))
+                << Settings::SysValue(u"FollowMe"_s, QString::number(system.followMe))
+                << Settings::SysValue(u"CuiGua"_s, QString::number(system.cuiGua))
+                << Settings::SysValue(u"WaitDialTime"_s, QString::number(system.waitDialTime))
+                << Settings::SysValue(u"HoldTime"_s, system.holdTime)
+                << Settings::SysValue(u"NoAnsTime"_s, system.noAnsTime);
             m_report.imported << m_menu.systemFileName + u": system settings"_s;
         }
         for (int row = 0; row < m_menu.extensionValues.size(); ++row)
-            requireStored(
-                settings.WriteSysValue(otherParameterKey(row), m_menu.extensionValues[row]));
+            m_settingValues << Settings::SysValue(otherParameterKey(row),
+                                                  m_menu.extensionValues[row]);
         for (const QString& name : std::as_const(m_menu.extensionFileNames))
             m_report.imported << name + u": extension groups and ring extensions"_s;
         m_report.notImported << m_menu.notDecoded;
@@ -333,9 +345,9 @@ private:
         m_report.imported.sort();
     }
 
-    void storeSegments(const Settings& settings, PromptCopier& copier)
+    void storeSegments(PromptCopier& copier)
     {
-        requireStored(settings.WritePbxModel(QString::number(m_segments.modelIndex)));
+        m_settingValues << Settings::PbxModelValue(QString::number(m_segments.modelIndex));
         for (int s = 0; s < SegmentCount; ++s) {
             const QString& fileName = m_segments.fileNames[s];
             QString prompt;
@@ -349,8 +361,8 @@ private:
             }
             const bool ticked =
                 !prompt.isEmpty() || (s < SectionCount && m_segments.sectionHasKeys[s]);
-            requireStored(settings.WriteFileNameValue(segmentSettingsKey(s),
-                                                      (ticked ? u"1,"_s : u"0,"_s) + prompt));
+            m_settingValues << Settings::FileNameValue(segmentSettingsKey(s),
+                                                       (ticked ? u"1,"_s : u"0,"_s) + prompt);
             if (!fileName.isEmpty())
                 m_report.imported << fileName + u": segment %1"_s.arg(s) +
                                          (prompt.isEmpty() ? QString()
@@ -358,9 +370,9 @@ private:
         }
         for (int k = 0; k < KeyCount; ++k) {
             const int type = m_segments.keyTypes[k];
-            requireStored(settings.WriteFileNameValue(
+            m_settingValues << Settings::FileNameValue(
                 keySettingsKey(k),
-                u"%1,%2"_s.arg(type).arg(type == 0 ? 0 : m_segments.keyValues[k])));
+                u"%1,%2"_s.arg(type).arg(type == 0 ? 0 : m_segments.keyValues[k]));
             if (type != 0)
                 m_report.imported << u"key %1 of section %2: type %3, value %4"_s.arg(k % 10)
                                          .arg(QChar(u'A' + k / 10))
@@ -380,6 +392,8 @@ private:
     MenuSetDecoding m_menu;
     SegmentSetDecoding m_segments;
     ImportReport m_report;
+    // What the library's settings file is given, in the order the values were decided.
+    QList<ProfileStore::Value> m_settingValues;
 };
 
 } // namespace
@@ -411,9 +425,8 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
         if (entry.isFile() && !entry.isSymLink())
             names << name;
         else if (problems)
-            *problems << decodeNote(name,
-                                    {{u"1051"_s,
-                                      u"Not a plain file; a voice file set holds only files."_s}});
+            *problems << decodeNote(
+                name, {{u"1051"_s, u"Not a plain file; a voice file set holds only files."_s}});
     }
     if (problems) {
         for (const QString& name : undecodable) {
@@ -428,7 +441,20 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
 ImportReport importVoiceSet(const Installation& installation, const QString& folder,
                             const QString& name, std::optional<int> modelIndex)
 {
-    return Importer(installation, folder, name).run(modelIndex);
+    ImportReport report = Importer(installation, folder, name).run(modelIndex);
+    Installation made = installation;
+    made.currentLibrary = report.library;
+    try {
+        report.differences = compareWithFolder(Settings(made), report.libraryType, folder);
+        report.compared = true;
+    } catch (const Error& error) {
+        // The library is made and listed; only the comparison is missing.
+        report.notes << decodeNote(
+            QString(), {{u"1053"_s,
+                         u"Make of the new library could not be compared with the set: %1"_s,
+                         {error.description()}}});
+    }
+    return report;
 }
 
 } // namespace ivr

@@ -2,6 +2,7 @@
 
 #include "settings/installation.h"
 #include "voiceset/menusetdecoder.h"
+#include "voiceset/voicesetcompare.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,11 @@ struct ImportReport
     QStringList prompts;  // the prompts copied, as paths below the program folder
     QList<DecodeNote> notImported;
     QList<DecodeNote> notes; // read with a choice among several, or added to make the tree whole
+    // What Make of the new library would add to, remove from and change in the set's folder:
+    // empty when it writes exactly the files of the set. Not compared when Make could not run;
+    // a note then says why.
+    bool compared = false;
+    QList<VoiceSetDifference> differences;
 };
 
 // Makes the new voice library name from the voice file set in folder, as New library does from
@@ -33,7 +39,8 @@ struct ImportReport
 // place and renamed into place, and only then listed in the catalogue, so a failed import leaves
 // no half-made library. Throws Error, having removed what it made, when the library cannot be
 // made. A killed import leaves nothing either once the next import has started: its staging
-// folder and the prompts it put into the shared ogm source folder go.
+// folder and the prompts it put into the shared ogm source folder go. The report ends with the
+// comparison of Make of the new library with the folder.
 ImportReport importVoiceSet(const Installation& installation, const QString& folder,
                             const QString& name, std::optional<int> modelIndex);
 

@@ -53,6 +53,8 @@ private slots:
     void diffNamesExactlyTheChangedSetting();
     void importedLibraryMakesTheSameSet_data();
     void importedLibraryMakesTheSameSet();
+    void importNamesWhatMakeWouldChange_data();
+    void importNamesWhatMakeWouldChange();
     void killedImportLeavesNoHalfMadeLibrary();
     void killedSegmentImportLeavesNoPromptBehind();
     void notesAreEnglishWhateverTheCodePage();
@@ -126,6 +128,8 @@ void TestCliImport::importedLibraryMakesTheSameSet()
     QCOMPARE(imported.err, QString());
     QVERIFY2(imported.exitCode == 0, qPrintable(imported.out));
     QVERIFY(imported.out.startsWith(u"New library \"Copy\""_s));
+    QVERIFY(imported.outLines().endsWith(
+        u"Make of the new library writes exactly the files of the set."_s));
     QCOMPARE(folderHash(folder), before);
 
     const CliResult compared =
@@ -138,6 +142,49 @@ void TestCliImport::importedLibraryMakesTheSameSet()
         runCliAt(program.path(), {u"import"_s, folder, u"--library"_s, u"Copy"_s});
     QCOMPARE(again.exitCode, 1);
     QVERIFY(!again.err.isEmpty());
+}
+
+void TestCliImport::importNamesWhatMakeWouldChange_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("line");
+
+    // The set lacks a file Make writes, or holds one it does not write.
+    QTest::newRow("tone file missing")
+        << u"SFTONE.wav"_s << QString() << u"  add\tSFTONE.wav\tSFTONE.wav"_s;
+    QTest::newRow("announcement missing")
+        << u"X1%%%%%%.mp3"_s << QString()
+        << u"  add\tX1%%%%%%.mp3\tAfter-hours announcements\\X1: No operation chosen"_s;
+    QTest::newRow("a file Make does not write")
+        << QString() << u"notes.mp3"_s << u"  remove\tnotes.mp3\t"_s;
+}
+
+void TestCliImport::importNamesWhatMakeWouldChange()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, added);
+    QFETCH(QString, line);
+
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, u"Default"_s}).exitCode, 0);
+    const QString folder = program.filePath(u"from-exchange"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (const QFileInfo& entry :
+         QDir(program.filePath(u"Default/RAZUDUZU"_s)).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(entry.filePath(), folder + u'/' + entry.fileName()));
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(folder + u'/' + removed));
+    if (!added.isEmpty())
+        program.writeFile(u"from-exchange/"_s + added, "recorded elsewhere");
+
+    const CliResult imported =
+        runCliAt(program.path(), {u"import"_s, folder, u"--library"_s, u"Copy"_s});
+    QCOMPARE(imported.err, QString());
+    const QStringList lines = imported.outLines();
+    const qsizetype heading = lines.indexOf(u"Make of the new library would change the set:"_s);
+    QVERIFY2(heading >= 0, qPrintable(imported.out));
+    QVERIFY2(lines.mid(heading + 1).filter(line).size() == 1, qPrintable(imported.out));
 }
 
 void TestCliImport::killedImportLeavesNoHalfMadeLibrary()

@@ -110,6 +110,10 @@ void TestImportCompare::importMakesTheLibraryAndOpensIt()
     const QList<ScriptedDialogs::Shown> messages = dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].text.contains(u"readme.txt"_s), qPrintable(messages[0].text));
+    // Make of the new library would not write the file the set has besides its voice files.
+    QVERIFY2(messages[0].text.contains(
+                 u"\n\nMake of the new library would change the set:\nRemove: readme.txt\n"_s),
+             qPrintable(messages[0].text));
     QCOMPARE(Catalogue(installation.cataloguePath()).GetLibraryType(u"From exchange"_s),
              std::optional<int>(Ordinary));
 
@@ -144,7 +148,9 @@ void TestImportCompare::importSummaryIsInTheWindowLanguage()
     const QList<ScriptedDialogs::Shown> messages = dialogs.messages();
     QCOMPARE(messages.size(), 1);
     const QStringList lines = messages[0].text.split(u'\n');
-    QVERIFY2(lines.contains(u"未能导入："_s) && lines.contains(u"备注："_s),
+    QVERIFY2(lines.contains(u"未能导入："_s) && lines.contains(u"备注："_s) &&
+                 lines.contains(u"新语音库的生成会更改该语音文件集："_s) &&
+                 lines.contains(u"删除： readme.txt"_s),
              qPrintable(messages[0].text));
     QVERIFY2(
         lines.contains(u"readme.txt：生成不会写出这种文件（只写出 SFTONE.wav 和 .mp3 文件）。"_s),
