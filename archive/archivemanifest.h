@@ -11,7 +11,9 @@ namespace ivr {
 // What a library archive says about the library inside: manifest.json, UTF-8 JSON.
 struct ArchiveManifest
 {
-    static constexpr int formatVersion = 1;
+    // 2: the archive may list what Make of its library wrote, which version 1 refuses as no
+    // part of a library.
+    static constexpr int formatVersion = 2;
 
     QString libraryName;
     int libraryType = 0;

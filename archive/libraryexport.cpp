@@ -11,6 +11,8 @@
 #include "files/newfile.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
+#include "voiceset/madelisting.h"
+#include "voiceset/openedlibraryplan.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,20 @@ QByteArray readSettingsFile(const QString& path)
             QDir::toNativeSeparators(path), file.errorString()));
     }
     return file.readAll();
+}
+
+// A library that cannot make its set, for want of a prompt say, still travels; only the list of
+// what it makes is left out, and the import says there is nothing to compare with.
+std::optional<QByteArray> madeListingOf(const Settings& settings, int libraryType)
+{
+    const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
+    if (!plan.setProblems.isEmpty())
+        return std::nullopt;
+    try {
+        return madeListingText(plan);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -97,6 +113,7 @@ void exportLibrary(const Installation& installation, const QString& name, int li
 
     const QByteArray settingsBytes = readSettingsFile(library.librarySettingsPath());
     const QStringList prompts = libraryPromptFiles(settings, libraryType);
+    const std::optional<QByteArray> madeListing = madeListingOf(settings, libraryType);
 
     NewFile file(archivePath, existing);
     if (!file.open()) {
@@ -106,6 +123,8 @@ void exportLibrary(const Installation& installation, const QString& name, int li
     ZipWriter zip(file.device());
     zip.addBytes(QString::fromUtf16(archiveManifestName), manifest.toJson(), manifest.exported);
     zip.addBytes(QString::fromUtf16(archiveSettingsName), settingsBytes, manifest.exported);
+    if (madeListing)
+        zip.addBytes(QString::fromUtf16(archiveMadeListName), *madeListing, manifest.exported);
     for (const QString& prompt : prompts) {
         zip.addFile(QString::fromUtf16(archivePromptFolder) + u'/' + QFileInfo(prompt).fileName(),
                     prompt);

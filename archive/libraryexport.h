@@ -12,6 +12,8 @@ namespace ivr {
 inline constexpr char16_t archiveManifestName[] = u"manifest.json";
 inline constexpr char16_t archiveSettingsName[] = u"config.ini";
 inline constexpr char16_t archivePromptFolder[] = u"prompts";
+// What Make of the library wrote where it was exported (voiceset/madelisting), when it could.
+inline constexpr char16_t archiveMadeListName[] = u"made.tsv";
 
 // The model index stored in the current library's settings file, read with the default of the
 // editor of its type.
@@ -23,7 +25,8 @@ int libraryModelIndex(const Settings& settings, int libraryType);
 QStringList libraryPromptFiles(const Settings& settings, int libraryType);
 
 // Writes the library called name, of libraryType, into the .zip file archivePath: a manifest,
-// its settings file and its prompts. The archive is written as a new file (files/newfile) and
+// its settings file, its prompts and, when Make of the library can run, the list of what it
+// writes. The archive is written as a new file (files/newfile) and
 // named when whole, never through a link: by default anything at archivePath, even what appeared
 // during the export, is kept and the export fails; told to replace (the user agreed), the entry
 // at the name is replaced whole or not at all. Throws Error.

@@ -57,6 +57,7 @@ struct Unpacked
 {
     std::optional<QByteArray> manifest;
     std::optional<QByteArray> settings;
+    std::optional<QByteArray> madeListing;
     QStringList prompts; // file names written into the prompt folder
 };
 
@@ -97,6 +98,8 @@ public:
                     return unpacked;
             } else if (name == QString::fromUtf16(archiveSettingsName)) {
                 unpacked.settings = readAll(reader, *entry, m_limits.settingsBytes);
+            } else if (name == QString::fromUtf16(archiveMadeListName)) {
+                unpacked.madeListing = readAll(reader, *entry, m_limits.settingsBytes);
             } else if (!promptFolder.isEmpty()) {
                 const QString fileName = name.sliced(promptPrefix.size());
                 writePrompt(reader, *entry, promptFolder + u'/' + fileName);
@@ -122,6 +125,7 @@ private:
                 ? (name == promptPrefix || name == QString::fromUtf16(archivePromptFolder))
                 : (name == QString::fromUtf16(archiveManifestName) ||
                    name == QString::fromUtf16(archiveSettingsName) ||
+                   name == QString::fromUtf16(archiveMadeListName) ||
                    (name.startsWith(promptPrefix) &&
                     isPlainPromptName(name.sliced(promptPrefix.size()))));
         if (!known)
@@ -313,9 +317,9 @@ ArchiveManifest readArchiveManifest(const QString& archivePath, const ArchiveLim
     }
 }
 
-int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
-                         const QString& archivePath, const QString& name,
-                         const ArchiveLimits& limits)
+ImportedArchive importLibraryArchive(const Installation& installation, Catalogue& catalogue,
+                                     const QString& archivePath, const QString& name,
+                                     const ArchiveLimits& limits)
 {
     LibraryNameUse use = libraryNameUse(installation.programFolder, catalogue, name);
     if (use == LibraryNameUse::Taken) {
@@ -380,7 +384,7 @@ int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
         takeBackPrompts();
         throw;
     }
-    return type;
+    return {type, unpacked.madeListing};
 }
 
 } // namespace ivr

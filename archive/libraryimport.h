@@ -4,7 +4,9 @@
 #include "catalogue/catalogue.h"
 #include "settings/installation.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace ivr {
 
@@ -32,6 +34,14 @@ LibraryNameUse libraryNameUse(const QString& programFolder, const Catalogue& cat
 // The manifest of a library archive, read without unpacking anything else. Throws Error.
 ArchiveManifest readArchiveManifest(const QString& archivePath, const ArchiveLimits& limits = {});
 
+struct ImportedArchive
+{
+    int libraryType = 0; // as the library was listed
+    // What Make of the library wrote where it was exported; missing from archives of libraries
+    // that could not make their set, and from those of older versions.
+    std::optional<QByteArray> madeListing;
+};
+
 // Imports a library archive as a new library called name, by the steps of a new library: its
 // folder with src and RAZUDUZU, the settings file (from the archive instead of a template), the
 // catalogue row. Everything is unpacked and checked in a hidden folder beside the libraries,
@@ -41,9 +51,8 @@ ArchiveManifest readArchiveManifest(const QString& archivePath, const ArchiveLim
 // file, a PBX model or code page this installation does not have, a name that is taken, and
 // for a multi-segment library a prompt whose name the shared ogm folder already holds with
 // other content. A multi-segment library is listed as such, any other as an ordinary library.
-// Returns the library type it was listed with.
-int importLibraryArchive(const Installation& installation, Catalogue& catalogue,
-                         const QString& archivePath, const QString& name,
-                         const ArchiveLimits& limits = {});
+ImportedArchive importLibraryArchive(const Installation& installation, Catalogue& catalogue,
+                                     const QString& archivePath, const QString& name,
+                                     const ArchiveLimits& limits = {});
 
 } // namespace ivr

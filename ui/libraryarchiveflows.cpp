@@ -5,6 +5,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/differencelines.h"
 #include "ui/lastfolders.h"
 
 #include <QDir>
@@ -79,7 +80,10 @@ QString importLibrary(QWidget* window, const Installation& installation, Catalog
                 return QString();
             name = *answer;
         }
-        importLibraryArchive(installation, catalogue, *path, name);
+        const ImportedArchive imported = importLibraryArchive(installation, catalogue, *path, name);
+        const QStringList lines = QStringList{text(installation, u"1211").arg(name), QString()} +
+                                  exportedSetComparisonLines(installation, name, imported);
+        Dialogs::current().message(window, lines.join(u'\n'), title, Dialogs::Icon::Information);
         return name;
     } catch (const Error& error) {
         showCritical(window, error.description(), title);

@@ -6,6 +6,7 @@
 #include "settings/error.h"
 #include "settings/language.h"
 #include "ui/dialogs.h"
+#include "ui/differencelines.h"
 #include "ui/editorwindow.h"
 #include "ui/lastfolders.h"
 #include "ui/libraryarchiveflows.h"
@@ -532,23 +533,9 @@ void MainWindow::onImportSetClicked()
     };
     addNotes(text(u"1203"), report.notImported);
     addNotes(text(u"1204"), report.notes);
-    // As Compare with folder shows them: so many lines, the rest counted.
-    constexpr qsizetype shownDifferences = 30;
     if (report.compared)
-        lines << QString() << text(report.differences.isEmpty() ? u"1205" : u"1206");
-    for (qsizetype i = 0; i < report.differences.size() && i < shownDifferences; ++i) {
-        const VoiceSetDifference& difference = report.differences[i];
-        const char16_t* kindKey = difference.kind == VoiceSetDifference::Kind::Add      ? u"1207"
-                                  : difference.kind == VoiceSetDifference::Kind::Remove ? u"1208"
-                                                                                        : u"1209";
-        const QString names = difference.oldFileName.isEmpty()
-                                  ? difference.fileName
-                                  : difference.oldFileName + u" \u2192 "_s + difference.fileName;
-        lines << text(kindKey) + u' ' + names + u'\n' + u"    "_s + difference.meaning;
-    }
-    if (report.differences.size() > shownDifferences)
-        lines << text(u"1210") + u' ' +
-                     QString::number(report.differences.size() - shownDifferences);
+        lines << QString() << text(report.differences.isEmpty() ? u"1205" : u"1206")
+              << differenceLines(m_installation, report.differences);
     Dialogs::current().message(this, lines.join(u'\n'), withoutMnemonic(m_cmdImportSet->text()),
                                report.notImported.isEmpty() ? Dialogs::Icon::Information
                                                             : Dialogs::Icon::Critical);

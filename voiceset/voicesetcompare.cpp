@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,24 +150,23 @@ QString words(const NameMeaning& meaning)
     return meaning.choice.isEmpty() ? meaning.path : meaning.path + u": "_s + meaning.choice;
 }
 
-} // namespace
-
-QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int libraryType,
-                                            const QString& folder)
+void checkEntries(const VoiceSetPlan& plan)
 {
-    return comparePlanWithFolder(settings, libraryType, openedLibraryPlan(settings, libraryType),
-                                 folder);
-}
-
-QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
-                                                const VoiceSetPlan& plan, const QString& folder)
-{
-    QList<DecodeNote> subfolders;
-    const QStringList present = voiceSetFileNames(folder, &subfolders);
     for (const VoiceSetEntry& entry : plan.entries) {
         if (!entry.problem.isEmpty())
             throw Error(entry.problem);
     }
+}
+
+// What Make of plan would add to, remove from and change in a set that holds the files present
+// and others that are no file of a set; sameBytes says whether a present file holds what Make
+// writes under its name.
+QList<VoiceSetDifference> comparePlan(const Settings& settings, int libraryType,
+                                      const VoiceSetPlan& plan, const QStringList& present,
+                                      const QStringList& others,
+                                      const std::function<bool(const VoiceSetEntry&)>& sameBytes)
+{
+    const QSet<QString> presentSet(present.begin(), present.end());
     const MeaningReader reader(settings, libraryType);
 
     QList<VoiceSetDifference> changes;
@@ -174,10 +175,10 @@ QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int li
     for (const VoiceSetEntry& entry : plan.entries) {
         planned.insert(entry.fileName, true);
         const NameMeaning meaning = reader.read(entry.fileName);
-        if (!present.contains(entry.fileName))
+        if (!presentSet.contains(entry.fileName))
             added << VoiceSetDifference{
                 VoiceSetDifference::Kind::Add, entry.fileName, {}, words(meaning)};
-        else if (!sameContent(entry, folder + u'/' + entry.fileName))
+        else if (!sameBytes(entry))
             changes << VoiceSetDifference{VoiceSetDifference::Kind::Change,
                                           entry.fileName,
                                           {},
@@ -189,8 +190,7 @@ QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int li
         if (!planned.contains(name))
             gone << name;
     }
-    for (const DecodeNote& subfolder : subfolders)
-        gone << subfolder.fileName;
+    gone << others;
     for (const QString& name : std::as_const(gone)) {
         const NameMeaning old = reader.read(name);
         bool paired = false;
@@ -209,6 +209,42 @@ QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int li
             removed << VoiceSetDifference{VoiceSetDifference::Kind::Remove, name, {}, words(old)};
     }
     return changes + added + removed;
+}
+
+} // namespace
+
+QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int libraryType,
+                                            const QString& folder)
+{
+    return comparePlanWithFolder(settings, libraryType, openedLibraryPlan(settings, libraryType),
+                                 folder);
+}
+
+QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
+                                                const VoiceSetPlan& plan, const QString& folder)
+{
+    QList<DecodeNote> subfolders;
+    const QStringList present = voiceSetFileNames(folder, &subfolders);
+    checkEntries(plan);
+    QStringList others;
+    for (const DecodeNote& subfolder : subfolders)
+        others << subfolder.fileName;
+    return comparePlan(settings, libraryType, plan, present, others,
+                       [&](const VoiceSetEntry& entry) {
+                           return sameContent(entry, folder + u'/' + entry.fileName);
+                       });
+}
+
+QList<VoiceSetDifference> compareWithMadeListing(const Settings& settings, int libraryType,
+                                                 const MadeListing& listing)
+{
+    const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
+    checkEntries(plan);
+    QHash<QString, QByteArray> digests;
+    return comparePlan(settings, libraryType, plan, listing.keys(), {},
+                       [&](const VoiceSetEntry& entry) {
+                           return madeFileDigest(entry, digests) == listing.value(entry.fileName);
+                       });
 }
 
 } // namespace ivr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "voiceset/madelisting.h"
 #include "voiceset/voicesetplan.h"
 
 #include <QList>
@@ -33,5 +34,9 @@ QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int librar
 // The same for a plan made from what an editor shows now, saved or not.
 QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
                                                 const VoiceSetPlan& plan, const QString& folder);
+// The same against a list of the files another Make wrote (see madelisting.h) instead of a
+// folder: an imported library against the set it made where it was exported.
+QList<VoiceSetDifference> compareWithMadeListing(const Settings& settings, int libraryType,
+                                                 const MadeListing& listing);
 
 } // namespace ivr

@@ -83,12 +83,18 @@ void TestLibraryArchiveWindows::exportThenImportUnderANameAskedFor()
     dialogs.answerInput(u"Carried"_s);
     click(window, u"cmdImport"_s);
     QVERIFY(dialogs.unanswered().isEmpty());
-    QCOMPARE(dialogs.shown().size(), 3);
+    QCOMPARE(dialogs.shown().size(), 4); // picker, two names asked, the result
     // The picker opens where the archive was just written.
     QCOMPARE(dialogs.shown().at(0).startFolder, QFileInfo(archive).absolutePath());
     QCOMPARE(dialogs.shown().at(1).defaultText, u"Default"_s);
     QCOMPARE(dialogs.shown().at(2).defaultText, u"MultiSegment"_s);
-    QVERIFY(dialogs.messages().isEmpty());
+    // Made from the same data, the new library writes what the exported one wrote.
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().icon, Dialogs::Icon::Information);
+    QVERIFY2(dialogs.messages().first().text.startsWith(
+                 u"The voice library \"Carried\" was imported.\n\nMake of the new library writes "
+                 u"exactly the "_s),
+             qPrintable(dialogs.messages().first().text));
     auto* list = window.findChild<QComboBox*>(u"cbRecorderName"_s);
     QCOMPARE(list->currentText(), u"Carried"_s);
     QCOMPARE(installation.currentLibrary, u"Carried"_s);

@@ -1,0 +1,24 @@
+#include "archive/exportedsetcomparison.h"
+
+#include "settings/settings.h"
+#include "voiceset/madelisting.h"
+
+namespace ivr {
+
+ExportedSetComparison compareWithExportedSet(const Installation& installation,
+                                             const QString& library,
+                                             const ImportedArchive& imported)
+{
+    ExportedSetComparison comparison;
+    if (!imported.madeListing)
+        return comparison;
+    const MadeListing listing = parseMadeListing(*imported.madeListing);
+    Installation made = installation;
+    made.currentLibrary = library;
+    comparison.listed = true;
+    comparison.fileCount = listing.size();
+    comparison.differences = compareWithMadeListing(Settings(made), imported.libraryType, listing);
+    return comparison;
+}
+
+} // namespace ivr
