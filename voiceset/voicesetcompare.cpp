@@ -174,15 +174,17 @@ QList<VoiceSetDifference> comparePlan(const Settings& settings, int libraryType,
     QHash<QString, bool> planned;
     for (const VoiceSetEntry& entry : plan.entries) {
         planned.insert(entry.fileName, true);
-        const NameMeaning meaning = reader.read(entry.fileName);
+        // Reading a name's meaning decodes it against the template: only for what differs.
         if (!presentSet.contains(entry.fileName))
-            added << VoiceSetDifference{
-                VoiceSetDifference::Kind::Add, entry.fileName, {}, words(meaning)};
+            added << VoiceSetDifference{VoiceSetDifference::Kind::Add,
+                                        entry.fileName,
+                                        {},
+                                        words(reader.read(entry.fileName))};
         else if (!sameBytes(entry))
             changes << VoiceSetDifference{VoiceSetDifference::Kind::Change,
                                           entry.fileName,
                                           {},
-                                          words(meaning) + u" (other bytes)"_s};
+                                          words(reader.read(entry.fileName)) + u" (other bytes)"_s};
     }
     QList<VoiceSetDifference> removed;
     QStringList gone;
