@@ -1,5 +1,6 @@
 #include "archive/exportedsetcomparison.h"
 
+#include "archive/libraryexport.h"
 #include "settings/settings.h"
 #include "voiceset/madelisting.h"
 
@@ -17,7 +18,10 @@ ExportedSetComparison compareWithExportedSet(const Installation& installation,
     made.currentLibrary = library;
     comparison.listed = true;
     comparison.fileCount = listing.size();
-    comparison.differences = compareWithMadeListing(Settings(made), imported.libraryType, listing);
+    const Settings settings(made);
+    comparison.differences =
+        compareWithMadeListing(settings, imported.libraryType, listing,
+                               libraryPromptFolder(settings, imported.libraryType));
     return comparison;
 }
 

@@ -42,7 +42,7 @@ std::optional<QByteArray> madeListingOf(const Settings& settings, int libraryTyp
     if (!plan.setProblems.isEmpty())
         return std::nullopt;
     try {
-        return madeListingText(plan);
+        return madeListingText(plan, libraryPromptFolder(settings, libraryType));
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -62,13 +62,19 @@ int libraryModelIndex(const Settings& settings, int libraryType)
     return WholeNumber(settings.ReadLibraryValue(u"PbxType"_s, u"jx"_s, fallback));
 }
 
+QString libraryPromptFolder(const Settings& settings, int libraryType)
+{
+    return libraryType == LibraryType::MultiSegment ? settings.installation().ogmSourceFolder()
+                                                    : LoadSystemSettings(settings).sourceFolder;
+}
+
 QStringList libraryPromptFiles(const Settings& settings, int libraryType)
 {
     QStringList files;
+    const QString folder = libraryPromptFolder(settings, libraryType);
     if (libraryType == LibraryType::MultiSegment) {
         SegmentConfig config(settings);
         config.load();
-        const QString folder = settings.installation().ogmSourceFolder();
         for (int s = 0; s < SegmentCount; ++s) {
             const QString found = findOgmPrompt(folder, config.segment(s).fileName.trimmed());
             if (!found.isEmpty() && !files.contains(found))
@@ -76,7 +82,6 @@ QStringList libraryPromptFiles(const Settings& settings, int libraryType)
         }
         return files;
     }
-    const QString folder = LoadSystemSettings(settings).sourceFolder;
     for (const QFileInfo& entry :
          QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!entry.isSymLink())

@@ -19,6 +19,10 @@ inline constexpr char16_t archiveMadeListName[] = u"made.tsv";
 // editor of its type.
 int libraryModelIndex(const Settings& settings, int libraryType);
 
+// Where the current library's prompts are: its source folder, or for the multi-segment editor the
+// ogm source folder that every such library shares.
+QString libraryPromptFolder(const Settings& settings, int libraryType);
+
 // The prompt files an archive of the current library carries: for the menu-tree editor every
 // plain file directly in its source folder, for the multi-segment editor the files in the ogm
 // source folder that its segments name (that folder is shared by every such library).

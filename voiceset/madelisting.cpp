@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,24 +31,30 @@ QByteArray digestOfNothing()
 
 } // namespace
 
-QByteArray madeFileDigest(const VoiceSetEntry& entry, QHash<QString, QByteArray>& sourceDigests)
+QByteArray madeFileDigest(const VoiceSetEntry& entry, const QString& promptFolder,
+                          QHash<QString, QByteArray>& sourceDigests)
 {
     if (!entry.isCopy())
         return digestOfNothing();
+    const QFileInfo source(entry.sourcePath);
+    if (!promptFolder.isEmpty() &&
+        source.absolutePath() == QFileInfo(promptFolder).absoluteFilePath())
+        return "prompt:" + source.fileName().toUtf8();
     auto found = sourceDigests.constFind(entry.sourcePath);
     if (found == sourceDigests.constEnd())
         found = sourceDigests.insert(entry.sourcePath, contentDigest(entry.sourcePath));
     return *found;
 }
 
-QByteArray madeListingText(const VoiceSetPlan& plan)
+QByteArray madeListingText(const VoiceSetPlan& plan, const QString& promptFolder)
 {
     QHash<QString, QByteArray> sourceDigests;
     QByteArray text;
     for (const VoiceSetEntry& entry : plan.entries) {
         if (!entry.problem.isEmpty())
             throw Error(entry.problem);
-        text += entry.fileName.toUtf8() + '\t' + madeFileDigest(entry, sourceDigests) + '\n';
+        text += entry.fileName.toUtf8() + '\t' +
+                madeFileDigest(entry, promptFolder, sourceDigests) + '\n';
     }
     return text;
 }

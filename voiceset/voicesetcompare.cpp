@@ -238,15 +238,16 @@ QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int li
 }
 
 QList<VoiceSetDifference> compareWithMadeListing(const Settings& settings, int libraryType,
-                                                 const MadeListing& listing)
+                                                 const MadeListing& listing,
+                                                 const QString& promptFolder)
 {
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     checkEntries(plan);
     QHash<QString, QByteArray> digests;
-    return comparePlan(settings, libraryType, plan, listing.keys(), {},
-                       [&](const VoiceSetEntry& entry) {
-                           return madeFileDigest(entry, digests) == listing.value(entry.fileName);
-                       });
+    return comparePlan(
+        settings, libraryType, plan, listing.keys(), {}, [&](const VoiceSetEntry& entry) {
+            return madeFileDigest(entry, promptFolder, digests) == listing.value(entry.fileName);
+        });
 }
 
 } // namespace ivr

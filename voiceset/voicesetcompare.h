@@ -35,8 +35,10 @@ QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int librar
 QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
                                                 const VoiceSetPlan& plan, const QString& folder);
 // The same against a list of the files another Make wrote (see madelisting.h) instead of a
-// folder: an imported library against the set it made where it was exported.
+// folder: an imported library, whose own prompts are in promptFolder, against the set it made
+// where it was exported.
 QList<VoiceSetDifference> compareWithMadeListing(const Settings& settings, int libraryType,
-                                                 const MadeListing& listing);
+                                                 const MadeListing& listing,
+                                                 const QString& promptFolder);
 
 } // namespace ivr
