@@ -20,7 +20,8 @@ QString differenceLine(const VoiceSetDifference& difference)
                                     : difference.oldFileName + u" -> "_s + difference.fileName);
         break;
     }
-    return line + u'\t' + difference.meaning;
+    return line + u'\t' + difference.meaning +
+           (difference.otherBytes ? u" (other bytes)"_s : QString());
 }
 
 } // namespace ivr::cli

@@ -17,27 +17,34 @@ QString text(const Installation& installation, const char16_t* key)
 
 } // namespace
 
-QStringList differenceLines(const Installation& installation,
+QStringList differenceLines(const DifferenceWords& words,
                             const QList<VoiceSetDifference>& differences)
 {
-    // As Compare with folder shows them: so many lines, the rest counted.
+    // A box shows only so many lines; the rest is counted, and the command line lists all.
     constexpr qsizetype shownDifferences = 30;
     QStringList lines;
     for (qsizetype i = 0; i < differences.size() && i < shownDifferences; ++i) {
         const VoiceSetDifference& difference = differences[i];
-        const char16_t* kindKey = difference.kind == VoiceSetDifference::Kind::Add      ? u"1207"
-                                  : difference.kind == VoiceSetDifference::Kind::Remove ? u"1208"
-                                                                                        : u"1209";
+        const QString& kind = difference.kind == VoiceSetDifference::Kind::Add      ? words.add
+                              : difference.kind == VoiceSetDifference::Kind::Remove ? words.remove
+                                                                                    : words.change;
         const QString names = difference.oldFileName.isEmpty()
                                   ? difference.fileName
                                   : difference.oldFileName + u" \u2192 "_s + difference.fileName;
-        lines << text(installation, kindKey) + u' ' + names + u'\n' + u"    "_s +
-                     difference.meaning;
+        QString meaning = difference.meaning;
+        if (difference.otherBytes)
+            meaning += (meaning.isEmpty() ? QString() : u" "_s) + words.otherBytes;
+        lines << kind + u' ' + names + u'\n' + u"    "_s + meaning;
     }
     if (differences.size() > shownDifferences)
-        lines << text(installation, u"1210") + u' ' +
-                     QString::number(differences.size() - shownDifferences);
+        lines << words.more + u' ' + QString::number(differences.size() - shownDifferences);
     return lines;
+}
+
+DifferenceWords importDifferenceWords(const Installation& installation)
+{
+    return {text(installation, u"1207"), text(installation, u"1208"), text(installation, u"1209"),
+            text(installation, u"1210"), text(installation, u"1216")};
 }
 
 QStringList exportedSetComparisonLines(const Installation& installation, const QString& library,
@@ -54,7 +61,7 @@ QStringList exportedSetComparisonLines(const Installation& installation, const Q
     if (comparison.differences.isEmpty())
         return {text(installation, u"1214").arg(comparison.fileCount)};
     return QStringList{text(installation, u"1215")} +
-           differenceLines(installation, comparison.differences);
+           differenceLines(importDifferenceWords(installation), comparison.differences);
 }
 
 } // namespace ivr

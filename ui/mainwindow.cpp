@@ -535,7 +535,7 @@ void MainWindow::onImportSetClicked()
     addNotes(text(u"1204"), report.notes);
     if (report.compared)
         lines << QString() << text(report.differences.isEmpty() ? u"1205" : u"1206")
-              << differenceLines(m_installation, report.differences);
+              << differenceLines(importDifferenceWords(m_installation), report.differences);
     Dialogs::current().message(this, lines.join(u'\n'), withoutMnemonic(m_cmdImportSet->text()),
                                report.notImported.isEmpty() ? Dialogs::Icon::Information
                                                             : Dialogs::Icon::Critical);

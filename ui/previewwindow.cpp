@@ -7,6 +7,7 @@
 #include "settings/language.h"
 #include "ui/callflowpainter.h"
 #include "ui/dialogs.h"
+#include "ui/differencelines.h"
 #include "ui/lastfolders.h"
 #include "ui/mnemonics.h"
 #include "voiceset/segmentplan.h"
@@ -163,21 +164,9 @@ void PreviewWindow::compareWithChosenFolder()
                                    Dialogs::Icon::Information);
         return;
     }
-    // A box shows only so many lines; the rest is counted, and the command line lists all.
-    constexpr qsizetype shownLines = 30;
-    QStringList lines{text(1062) + u' ' + QDir::toNativeSeparators(folder)};
-    for (qsizetype i = 0; i < differences.size() && i < shownLines; ++i) {
-        const VoiceSetDifference& difference = differences[i];
-        const int kindKey = difference.kind == VoiceSetDifference::Kind::Add      ? 1063
-                            : difference.kind == VoiceSetDifference::Kind::Remove ? 1064
-                                                                                  : 1065;
-        const QString names = difference.oldFileName.isEmpty()
-                                  ? difference.fileName
-                                  : difference.oldFileName + u" \u2192 "_s + difference.fileName;
-        lines << text(kindKey) + u' ' + names + u'\n' + u"    "_s + difference.meaning;
-    }
-    if (differences.size() > shownLines)
-        lines << text(1066) + u' ' + QString::number(differences.size() - shownLines);
+    const QStringList lines =
+        QStringList{text(1062) + u' ' + QDir::toNativeSeparators(folder)} +
+        differenceLines({text(1063), text(1064), text(1065), text(1066), text(1067)}, differences);
     Dialogs::current().message(this, lines.join(u'\n'), m_cmdCompare->text(),
                                Dialogs::Icon::Information);
 }

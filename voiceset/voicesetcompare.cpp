@@ -184,7 +184,8 @@ QList<VoiceSetDifference> comparePlan(const Settings& settings, int libraryType,
             changes << VoiceSetDifference{VoiceSetDifference::Kind::Change,
                                           entry.fileName,
                                           {},
-                                          words(reader.read(entry.fileName)) + u" (other bytes)"_s};
+                                          words(reader.read(entry.fileName)),
+                                          true};
     }
     QList<VoiceSetDifference> removed;
     QStringList gone;

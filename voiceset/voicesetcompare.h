@@ -19,9 +19,10 @@ struct VoiceSetDifference
         Change  // the same name with other bytes, or one setting's file under a new name
     };
     Kind kind = Kind::Add;
-    QString fileName;    // the file Make writes; for Remove the file in the folder
-    QString oldFileName; // for a setting's file under a new name: the name in the folder
-    QString meaning;     // "Day menu\Key #1: Transfer to extension, Extension #2"
+    QString fileName;        // the file Make writes; for Remove the file in the folder
+    QString oldFileName;     // for a setting's file under a new name: the name in the folder
+    QString meaning;         // "Day menu\Key #1: Transfer to extension, Extension #2"
+    bool otherBytes = false; // a change of the file's bytes under the same name
 };
 
 // What Make of the current library (as its editor opens it) would add to, remove from and change
