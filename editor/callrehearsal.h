@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace ivr {
@@ -42,6 +43,23 @@ enum class CallAction
     Unknown        // the library does not say what the exchange does
 };
 
+// What the caller hears at a step.
+enum class CallHeard
+{
+    Prompt,
+    BuiltIn,
+    Nothing
+};
+
+// "prompt", "built-in" or "nothing".
+QString heardName(CallHeard heard);
+
+struct HeardSound
+{
+    CallHeard heard = CallHeard::Nothing;
+    qint64 lengthMs = 0;
+};
+
 // Where a menu's sound comes from. The rehearsal looks at the file when the caller gets there:
 // an empty file plays nothing, a copy of the tone folder's file for the node is the built-in
 // prompt, anything else is a prompt.
@@ -59,6 +77,7 @@ struct CallHandling
     CallAction action = CallAction::Unknown;
     QString words;            // the operation captions the editor shows, or why nothing is known
     bool takesNumber = false; // the menu takes an extension number of several digits
+    QString nextMenu;         // NextSegment: the menu that plays next
 };
 
 // One menu as the exchange knows it.
@@ -74,14 +93,15 @@ struct CallMenu
 // The fixed words of the steps, in the interface language (callTexts in voiceset/callscripts.h).
 struct CallTexts
 {
-    QString wrongKey;        // "Wrong key %1"
-    QString noWrongKeyRule;  // the library has no wrong-key handling
-    QString exchangeNoDial;  // "Nobody dials within %1 s: the exchange's own handling"
-    QString hungUp;          // the caller hangs up
-    QString unknown;         // the library does not say what the exchange does
-    QString number;          // "Extension %1 is called"
-    QString noPreviousMenu;  // back was chosen in the first menu of the call
-    QString segmentsEnd;     // multi-segment: after the last segment, the exchange's own handling
+    QString wrongKey;       // "Wrong key %1"
+    QString noWrongKeyRule; // the library has no wrong-key handling
+    QString exchangeNoDial; // nobody dials and the menu has no no-dial handling
+    QString hungUp;         // the caller hangs up
+    QString unknown;        // the library does not say what the exchange does
+    QString number;         // "Extension %1 is called"
+    QString noPreviousMenu; // back was chosen in the first menu of the call
+    QString waitForKey;     // multi-segment: a segment waits for a key
+    QString nextSegment;    // multi-segment: "Nobody dials: %1 plays next."
 };
 
 // Every menu of a library or set, ready to rehearse.
@@ -89,11 +109,13 @@ struct CallScript
 {
     QStringList roots; // the menus a call can arrive at, in the tree's order
     QHash<QString, CallMenu> menus;
-    std::optional<CallHandling> wrongKey;      // the wrong-key prompt and what follows it
-    std::optional<CallHandling> tooManyWrong;  // after wrongKeyLimit wrong keys in one call
-    int wrongKeyLimit = 0;                     // 0 when the set does not say
-    qint64 noDialWaitMs = 0;                   // how long the exchange waits for a key
+    QString wrongKeyMenu;     // the menu whose prompt a wrong key plays; "" when there is none
+    QString tooManyWrongMenu; // the same after wrongKeyLimit wrong keys in one call
+    int wrongKeyLimit = 0;    // 0 when the set does not say
+    qint64 noDialWaitMs = 0;  // how long the exchange waits for a key
     CallTexts texts;
+    // Looks at a sound's file when the caller gets to it.
+    std::function<HeardSound(const CallSound&)> hear;
 
     const CallMenu* menu(const QString& key) const;
 };
@@ -106,22 +128,13 @@ struct CallStep
     qint64 atMs = 0;   // when the step's sound begins, from the start of the call
     QString menuKey;   // the menu the step belongs to
     QString menuPath;
-    enum class Heard
-    {
-        Prompt,
-        BuiltIn,
-        Nothing
-    };
-    Heard heard = Heard::Nothing;
+    CallHeard heard = CallHeard::Nothing;
     QString soundPath; // the file heard; "" for nothing
     QString fileName;  // the prompt's name, "" when nothing is heard
     qint64 lengthMs = 0;
     QString next;      // what happens next, in words
     bool ends = false; // the call is over after this step
 };
-
-// "prompt", "built-in" or "nothing".
-QString heardName(CallStep::Heard heard);
 
 class CallRehearsal
 {
@@ -151,11 +164,12 @@ public:
     qint64 elapsedMs() const;
 
 private:
-    void enter(const CallMenu& menu, const QString& keys, qint64 waitMs);
-    void afterSound(const CallHandling& handling, const CallMenu& at, CallStep step);
-    void replay(const QString& why);
-    CallStep soundStep(const CallSound& sound, const QString& keys, qint64 waitMs) const;
-    bool refuse(QString* error, const QString& why) const;
+    bool canTakeEvent(QString* error) const;
+    void enter(const CallMenu& menu, const QString& keys, bool followed);
+    void play(const CallHandling& handling, CallStep step, bool followed);
+    CallStep soundStep(const CallMenu& menu, const CallSound& sound, const QString& keys,
+                       qint64 waitMs) const;
+    void add(CallStep step);
     void wrong(const QString& keys);
 
     const CallScript& m_script;
