@@ -5,10 +5,10 @@
 #include "editor/segmentconfig.h"
 #include "settings/error.h"
 #include "settings/language.h"
-#include "voiceset/audioduration.h"
 #include "voiceset/librarypreview.h"
 #include "voiceset/menusetmodel.h"
 #include "voiceset/namemeaning.h"
+#include "voiceset/promptdescription.h"
 #include "voiceset/segmentsetdecoder.h"
 #include "voiceset/voicesetimport.h"
 
@@ -77,10 +77,14 @@ std::function<HeardSound(const CallSound&)> listener(const Installation& install
             return *found;
         HeardSound heard;
         QFile file(sound.path);
+        // A prompt that cannot be read is still a prompt, of no known length: Make and the
+        // exchange would meet it, and the audio of the call refuses it by name.
+        heard.heard = CallHeard::Prompt;
         if (file.open(QIODevice::ReadOnly)) {
+            heard.heard = CallHeard::Nothing;
             const QByteArray bytes = file.readAll();
             if (!bytes.isEmpty()) {
-                heard.lengthMs = audioDurationMs(bytes).value_or(0);
+                heard.lengthMs = promptDurationMs(bytes).value_or(0);
                 heard.heard = CallHeard::Prompt;
                 if (!sound.toneKey.isEmpty()) {
                     QFile tone(toneFolder + u'/' + sound.toneKey + u".mp3"_s);
@@ -271,15 +275,11 @@ CallTexts callTexts(const Installation& installation)
     return texts;
 }
 
-CallScript libraryCallScript(const Settings& settings)
+CallScript libraryCallScript(const Settings& settings, int libraryType)
 {
     const Installation& installation = settings.installation();
-    const std::optional<int> type =
-        Catalogue(installation.cataloguePath()).GetLibraryType(installation.currentLibrary);
-    if (!type)
-        throw Error(u"The catalogue lists no library \"%1\"."_s.arg(installation.currentLibrary));
     // What Make would write: every name, and the file each is copied from.
-    const VoiceSetPlan plan = previewOpenedLibrary(settings, *type).plan;
+    const VoiceSetPlan plan = previewOpenedLibrary(settings, libraryType).plan;
     if (!plan.setProblems.isEmpty())
         throw Error(plan.setProblems.join(u' '));
     QStringList names;
@@ -292,7 +292,7 @@ CallScript libraryCallScript(const Settings& settings)
             sources.insert(entry.fileName,
                            {entry.sourcePath, QFileInfo(entry.sourcePath).fileName()});
     }
-    if (*type == LibraryType::MultiSegment) {
+    if (libraryType == LibraryType::MultiSegment) {
         SegmentConfig config(settings);
         config.load();
         return segmentScript(

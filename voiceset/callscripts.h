@@ -17,9 +17,9 @@ namespace ivr {
 // The fixed words of the steps in the installation's language.
 CallTexts callTexts(const Installation& installation);
 
-// The current library of settings, menu tree or multi-segment. Throws Error when it cannot be
-// read.
-CallScript libraryCallScript(const Settings& settings);
+// The current library of settings, of the catalogue's type libraryType (menu tree or
+// multi-segment). Throws Error when it cannot be read.
+CallScript libraryCallScript(const Settings& settings, int libraryType);
 
 // The voice file set in folder. The model is modelIndex when given, otherwise the one whose
 // template reads the most names, as an import takes it. Throws Error when the folder cannot be

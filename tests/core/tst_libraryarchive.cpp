@@ -268,8 +268,7 @@ void TestLibraryArchive::soundIsStoredAndTextDeflated()
     const QByteArray entrySignature("PK\x01\x02");
     for (qsizetype at = zip.indexOf(entrySignature); at >= 0;
          at = zip.indexOf(entrySignature, at + 4))
-        methods.insert(QString::fromUtf8(zip.mid(at + 46, number(at + 28, 2))),
-                       number(at + 10, 2));
+        methods.insert(QString::fromUtf8(zip.mid(at + 46, number(at + 28, 2))), number(at + 10, 2));
     QVERIFY(methods.size() > 3);
     int sound = 0;
     for (auto it = methods.cbegin(); it != methods.cend(); ++it) {
