@@ -268,7 +268,8 @@ void TestCliImport::killedSegmentImportLeavesNoPromptBehind()
             program.path(), {u"import"_s, set, u"--library"_s, u"Killed%1"_s.arg(run)},
             whole * run / runs);
         // The next import clears up after it.
-        QCOMPARE(runCliAt(program.path(), {u"import"_s, set, u"--library"_s, u"Next%1"_s.arg(run)})
+        QCOMPARE(runCliAt(program.path(),
+                          {u"import"_s, set, u"--library"_s, u"Next%1"_s.arg(run)})
                      .exitCode,
                  0);
     }

@@ -116,8 +116,8 @@ private slots:
             const CliResult refused = installed.run({verb});
             QCOMPARE(refused.exitCode, 1);
             const QString problem = verb == u"check"_s ? refused.out : refused.err;
-            QVERIFY2(problem.contains(u"would be deleted (7)"_s) &&
-                         problem.contains(u"memo1.m4a"_s) && problem.contains(u"and 2 more"_s),
+            QVERIFY2(problem.contains(u"would be deleted (7)"_s) && problem.contains(u"memo1.m4a"_s) &&
+                         problem.contains(u"and 2 more"_s),
                      qPrintable(problem));
             QCOMPARE(installed.everything(), before);
         }

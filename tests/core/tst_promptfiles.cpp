@@ -189,10 +189,10 @@ private slots:
             << QStringList() << u"For sales press one for support press.mp3"_s;
         QTest::newRow("taken name gets a number")
             << u"Welcome"_s << 1252 << QStringList{u"Welcome.mp3"_s} << u"Welcome 2.mp3"_s;
-        QTest::newRow("Chinese text under 936")
-            << u"欢迎致电，请按1"_s << 936 << QStringList() << u"欢迎致电 请按1.mp3"_s;
-        QTest::newRow("nothing to name it after")
-            << u"?!  ..."_s << 1252 << QStringList() << QString();
+        QTest::newRow("Chinese text under 936") << u"欢迎致电，请按1"_s << 936 << QStringList()
+                                                << u"欢迎致电 请按1.mp3"_s;
+        QTest::newRow("nothing to name it after") << u"?!  ..."_s << 1252 << QStringList()
+                                                  << QString();
     }
 
     // Speak text... proposes a name from what is to be spoken, never one that is taken.
