@@ -158,8 +158,6 @@ private slots:
     void roundTripKeepsWhatMakeWrites_data();
     void roundTripKeepsWhatMakeWrites();
     void importedLibraryUsesItsOwnFolders();
-    void importSaysWhatMakeWouldWriteDifferently_data();
-    void importSaysWhatMakeWouldWriteDifferently();
     void soundIsStoredAndTextDeflated();
     void hostileArchiveIsRefused_data();
     void hostileArchiveIsRefused();
@@ -208,7 +206,7 @@ void TestLibraryArchive::roundTripKeepsWhatMakeWrites()
     const CliResult imported = runCliAt(
         to.path(), options + QStringList{u"import-archive"_s, archive, u"--name"_s, newName});
     QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-    QCOMPARE(imported.outLines().value(0), newName);
+    QCOMPARE(imported.out.trimmed(), newName);
 
     const QStringList before = plannedFiles(from.path(), options, library);
     const QStringList after = plannedFiles(to.path(), options, newName);
@@ -224,65 +222,6 @@ void TestLibraryArchive::roundTripKeepsWhatMakeWrites()
     }
 }
 
-void TestLibraryArchive::importSaysWhatMakeWouldWriteDifferently_data()
-{
-    QTest::addColumn<QString>("library");
-    QTest::addColumn<QString>("difference");
-    QTest::addColumn<QStringList>("report"); // after the name: the lines that must be there
-    const QString exact = u"Make of the new library writes exactly the %1 files the library made "
-                          u"where it was exported."_s;
-    QTest::newRow("menu tree, same data") << u"Default"_s << QString() << QStringList{exact};
-    QTest::newRow("multi-segment, same data")
-        << u"MultiSegment"_s << QString() << QStringList{exact};
-    QTest::newRow("other tone file here")
-        << u"Default"_s << u"tone"_s
-        << QStringList{u"Make of the new library would write other files than the library made "
-                       u"where it was exported:"_s,
-                       u"  change\tSFTONE.wav\t"_s};
-    QTest::newRow("a prompt missing there")
-        << u"Default"_s << u"missing prompts"_s
-        << QStringList{u"The archive does not list the files its library made, so there is "
-                       u"nothing to compare with."_s};
-}
-
-// Another computer's data changes what Make writes; the import says so, file by file.
-void TestLibraryArchive::importSaysWhatMakeWouldWriteDifferently()
-{
-    QFETCH(QString, library);
-    QFETCH(QString, difference);
-    QFETCH(QStringList, report);
-    const TemporaryProgramFolder from(ProgramData::Installed);
-    const TemporaryProgramFolder to(ProgramData::Installed);
-    if (difference == u"tone"_s)
-        to.writeFile(u"tone/SFTONE.wav"_s, "RIFF another tone");
-    if (difference == u"missing prompts"_s) {
-        for (const QString& prompt :
-             QDir(from.filePath(library + u"/src"_s)).entryList(QDir::Files))
-            QVERIFY(QFile::remove(from.filePath(library + u"/src/"_s + prompt)));
-    }
-    const QStringList planned = plannedFiles(from.path(), {}, library);
-    const QTemporaryDir outside;
-    const QString archive = outside.filePath(u"library.zip"_s);
-    const CliResult exported =
-        runCliAt(from.path(), {u"export"_s, u"--library"_s, library, u"--out"_s, archive});
-    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
-
-    const CliResult imported =
-        runCliAt(to.path(), {u"import-archive"_s, archive, u"--name"_s, u"Copy"_s});
-    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-    const QStringList lines = imported.outLines();
-    QCOMPARE(lines.value(0), u"Copy"_s);
-    QString first = report.value(0);
-    if (first.contains(u"%1"_s))
-        first = first.arg(planned.size());
-    QCOMPARE(lines.value(1), first);
-    for (const QString& expected : report.mid(1)) {
-        QVERIFY2(lines.filter(expected).size() == 1, qPrintable(imported.out));
-    }
-    // Nothing else: with another tone file, that file is the one that differs.
-    QCOMPARE(lines.size(), report.size() + 1);
-}
-
 // Stored folders of the exported library would make the copy read the original's prompts and
 // let its Make empty the original's output folder.
 void TestLibraryArchive::importedLibraryUsesItsOwnFolders()
@@ -296,8 +235,7 @@ void TestLibraryArchive::importedLibraryUsesItsOwnFolders()
     const QString archive = outside.filePath(u"default.zip"_s);
     exportLibrary(installation, u"Default"_s, Default, archive);
     Catalogue catalogue(installation.cataloguePath());
-    QCOMPARE(importLibraryArchive(installation, catalogue, archive, u"Copy"_s).libraryType,
-             int(Ordinary));
+    QCOMPARE(importLibraryArchive(installation, catalogue, archive, u"Copy"_s), int(Ordinary));
 
     installation.currentLibrary = u"Copy"_s;
     QCOMPARE(settings.ReadLibraryValue(u"FilePath"_s, u"src"_s, QString()),
@@ -330,7 +268,8 @@ void TestLibraryArchive::soundIsStoredAndTextDeflated()
     const QByteArray entrySignature("PK\x01\x02");
     for (qsizetype at = zip.indexOf(entrySignature); at >= 0;
          at = zip.indexOf(entrySignature, at + 4))
-        methods.insert(QString::fromUtf8(zip.mid(at + 46, number(at + 28, 2))), number(at + 10, 2));
+        methods.insert(QString::fromUtf8(zip.mid(at + 46, number(at + 28, 2))),
+                       number(at + 10, 2));
     QVERIFY(methods.size() > 3);
     int sound = 0;
     for (auto it = methods.cbegin(); it != methods.cend(); ++it) {
@@ -343,8 +282,7 @@ void TestLibraryArchive::soundIsStoredAndTextDeflated()
     // What is stored still comes back byte for byte.
     Installation installation = folder.installation();
     Catalogue catalogue(installation.cataloguePath());
-    QCOMPARE(importLibraryArchive(installation, catalogue, archive, u"Copy"_s).libraryType,
-             int(Ordinary));
+    QCOMPARE(importLibraryArchive(installation, catalogue, archive, u"Copy"_s), int(Ordinary));
     QCOMPARE(folder.readFile(u"Copy/src/take.WAV"_s), QByteArray(4096, 'w'));
     QCOMPARE(folder.readFile(u"Copy/src/welcome.mp3"_s),
              folder.readFile(u"Default/src/welcome.mp3"_s));
@@ -407,7 +345,7 @@ void TestLibraryArchive::hostileArchiveIsRefused_data()
         << Damage::None << normal << u"does not describe a voice library"_s;
     QTest::newRow("manifest of a newer format")
         << replaced(u"manifest.json"_s,
-                    manifest().replace("\"formatVersion\":1", "\"formatVersion\":3"))
+                    manifest().replace("\"formatVersion\":1", "\"formatVersion\":2"))
         << Damage::None << normal << u"newer program"_s;
     QTest::newRow("unknown library type")
         << replaced(u"manifest.json"_s,
