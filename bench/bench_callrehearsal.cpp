@@ -1,7 +1,8 @@
 // A rehearsed call on a generated library of 10,000 menus (one root, keys of up to five
-// characters), every menu with a prompt of its own and waiting for a key: the CPU time of one
-// step (a key, the next menu's prompt looked at for the first time), and, for scale, making the
-// menus of the whole library once, as the rehearsal window does when it opens.
+// characters), every menu with a prompt of its own and waiting for a key: the CPU time of a step
+// (a key, the next menu's prompt heard), and, for scale, making the menus of the whole library
+// once, as the rehearsal window does when it opens. The CPU time of one step is the CPU time of
+// an iteration divided by its steps (items).
 //
 //   build/bench/bench_callrehearsal
 #include "catalogue/catalogue.h"
@@ -21,6 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int menuCount = 10000;
+constexpr int deepestCount = menuCount - 1111; // below the root and three levels of ten
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -81,24 +83,37 @@ RehearsedLibrary& rehearsedLibrary()
     return instance;
 }
 
-// One iteration: a call arrives and goes four keys deep, then again on another path, so that
-// every step meets a prompt looked at for the first time until all have been.
+// The keys below the root of every deepest menu: 8,889 paths of four keys.
+QStringList deepestPaths(const ivr::CallScript& script)
+{
+    QStringList paths;
+    for (const QString& key : script.menus.keys()) {
+        if (key.size() == 5)
+            paths << key.mid(1);
+    }
+    return paths;
+}
+
+// One iteration: a call arrives and goes four keys deep, five steps, on the next path. Argument 0:
+// the same menus again and again once every path has run (the window's usual case after a few
+// calls). Argument 1: each path once on fresh menus, so that the last step of every iteration
+// looks at its prompt file for the first time.
 void BM_RehearsalStep(benchmark::State& state)
 {
-    RehearsedLibrary& rehearsed = rehearsedLibrary();
-    const ivr::Settings settings(rehearsed.library.installation());
+    const bool firstHearing = state.range(0) != 0;
+    const ivr::Settings settings(rehearsedLibrary().library.installation());
     const ivr::CallScript script = ivr::libraryCallScript(settings, ivr::LibraryType::Ordinary);
-    if (script.menus.size() != menuCount) {
+    const QStringList paths = deepestPaths(script);
+    if (script.menus.size() != menuCount || paths.size() != deepestCount) {
         state.SkipWithError("the generated library does not hold 10,000 menus");
         return;
     }
-    int path = 0;
+    qsizetype path = 0;
     qint64 steps = 0;
     for (auto _ : state) {
         ivr::CallRehearsal call(script);
         call.start(u"1"_s);
-        const QString digits = QString::number(path++ % 10000).rightJustified(4, u'0');
-        for (const QChar digit : digits)
+        for (const QChar digit : paths[path++ % paths.size()])
             call.dial(QString(digit));
         steps += call.steps().size();
         benchmark::DoNotOptimize(call.elapsedMs());
@@ -106,7 +121,8 @@ void BM_RehearsalStep(benchmark::State& state)
             state.SkipWithError("a menu was heard without its prompt");
     }
     state.SetItemsProcessed(steps);
-    state.SetLabel("items: steps");
+    state.SetLabel(firstHearing ? "each prompt looked at for the first time; items: steps"
+                                : "items: steps");
 }
 
 void BM_CallScriptOfTheLibrary(benchmark::State& state)
@@ -120,7 +136,8 @@ void BM_CallScriptOfTheLibrary(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RehearsalStep);
+BENCHMARK(BM_RehearsalStep)->Arg(0);
+BENCHMARK(BM_RehearsalStep)->Arg(1)->Iterations(deepestCount);
 BENCHMARK(BM_CallScriptOfTheLibrary)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
