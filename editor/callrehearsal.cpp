@@ -91,30 +91,25 @@ bool CallRehearsal::dial(const QString& digits, QString* error)
     if (!isDigits(digits))
         return refuse(error, u"\"%1\" is no key: a key is a digit 0 to 9."_s.arg(digits));
     const CallMenu& current = *m_script.menu(m_path.last());
-    m_firstNew = m_steps.size();
-    const bool numberMenu = current.handling.action == CallAction::WaitForNumber;
-    if (digits.size() == 1 && !numberMenu && current.digits.contains(digits)) {
-        const CallMenu* next = m_script.menu(current.key + digits);
-        if (next && staysInMenu(next->handling.action))
-            m_path << next->key;
-        if (next) {
-            enter(*next, digits, true);
-            return true;
-        }
+    const bool number = digits.size() > 1 || current.handling.action == CallAction::WaitForNumber;
+    if (number && !current.handling.takesNumber) {
+        return refuse(
+            error, u"The menu %1 takes no extension number, only single keys."_s.arg(current.path));
     }
-    if (digits.size() > 1 || numberMenu) {
-        if (!current.handling.takesNumber) {
-            m_firstNew = m_steps.size();
-            return refuse(error, u"The menu %1 takes no extension number, only single keys."_s.arg(
-                                     current.path));
-        }
+    m_firstNew = m_steps.size();
+    if (number) {
         CallStep step = soundStep(current, CallSound(), digits, 0);
         step.next = m_script.texts.number.arg(digits);
         step.ends = true;
         add(step);
-        return true;
+    } else if (current.digits.contains(digits)) {
+        const CallMenu& next = *m_script.menu(current.key + digits);
+        if (staysInMenu(next.handling.action))
+            m_path << next.key;
+        enter(next, digits, true);
+    } else {
+        wrong(digits);
     }
-    wrong(digits);
     return true;
 }
 

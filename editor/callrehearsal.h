@@ -15,9 +15,11 @@ namespace ivr {
 // library (what its Make would write) or from a voice file set folder (what the exchange reads),
 // and both give the same steps. Rehearsing reads only: nothing is ever written.
 //
-//   CallScript script = libraryCallScript(settings, type); // or voiceSetCallScript(installation,
-//   folder) CallRehearsal call(script); call.start(script.roots.first()); call.dial(u"1"_s); // one
-//   key call.dial(u"205"_s);    // several digits: an extension number, where the menu takes one
+//   CallScript script = libraryCallScript(settings, type); // or voiceSetCallScript(...)
+//   CallRehearsal call(script);
+//   call.start(script.roots.first());
+//   call.dial(u"1"_s);   // one key
+//   call.dial(u"205"_s); // several digits: an extension number, where the menu takes one
 //   call.dialNothing();
 //   call.hangUp();
 //   for (const CallStep& step : call.steps()) ...

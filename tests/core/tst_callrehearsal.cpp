@@ -234,7 +234,9 @@ void TestCallRehearsal::timesAddPromptsTonesAndWaits()
     CallRehearsal call(script);
     QVERIFY(call.start(u"1"_s));
     QVERIFY(call.dial(u"2"_s));
+    QCOMPARE(call.firstNewStep(), 1);
     QVERIFY(call.dialNothing());
+    QCOMPARE(call.firstNewStep(), 2);
     const qint64 welcome = library.promptMs(u"welcome.mp3"_s);
     const qint64 support = library.promptMs(u"support.mp3"_s);
     QVERIFY(welcome > 0 && support > 0);
@@ -300,10 +302,12 @@ void TestCallRehearsal::refusedEventsChangeNothing()
     QVERIFY(runKeys(call, keys, &error));
     const QStringList before = stepTexts(call.steps());
     const QString current = call.currentMenuKey();
+    const qsizetype firstNew = call.firstNewStep();
     QVERIFY(!call.dial(refused, &error));
     QCOMPARE(error, message);
     QCOMPARE(stepTexts(call.steps()), before);
     QCOMPARE(call.currentMenuKey(), current);
+    QCOMPARE(call.firstNewStep(), firstNew);
 }
 
 void TestCallRehearsal::multiSegmentKeysAndSegmentsInOrder()
