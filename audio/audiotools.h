@@ -20,6 +20,7 @@ struct AudioTools
     QString (*encodePcmToMp3)(const QByteArray& pcm, int pcmRate, const QString& outputPath,
                               const Mp3Encoding& encoding, ExistingFile existing);
     QString (*synthesizeSpeech)(const QString& text, SpeechVoice voice, SpeechAudio& audio);
+    QString (*decodeToPcm)(const QString& inputPath, int sampleRate, QByteArray& pcm);
 };
 
 // The module's one export.

@@ -1,16 +1,17 @@
+#include "cli/callverb.h"
 #include "cli/checkverb.h"
 #include "cli/diagramverb.h"
+#include "cli/diffverb.h"
 #include "cli/exportverb.h"
 #include "cli/historyverb.h"
 #include "cli/importarchiveverb.h"
-#include "cli/diffverb.h"
 #include "cli/importverb.h"
 #include "cli/iniverb.h"
 #include "cli/makeverb.h"
 #include "cli/options.h"
 #include "cli/planverb.h"
-#include "cli/restoreverb.h"
 #include "cli/promptverb.h"
+#include "cli/restoreverb.h"
 #include "cli/verb.h"
 #include "settings/error.h"
 
@@ -27,8 +28,8 @@ const QList<Verb>& verbs()
 {
     static const QList<Verb> all = {
         iniVerb(),    planVerb(),          makeVerb(),    checkVerb(),   diagramVerb(),
-        exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(), importVerb(), diffVerb(),
-        promptVerb(),
+        exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(), importVerb(),
+        diffVerb(),   promptVerb(),        callVerb(),
     };
     return all;
 }

@@ -56,6 +56,12 @@ QString PromptDescription::formatText() const
     return format.isEmpty() ? kind : format.join(u", "_s);
 }
 
+std::optional<qint64> promptDurationMs(const QByteArray& bytes)
+{
+    const PromptAudio audio = checkPromptAudio(bytes);
+    return audio.format ? std::optional<qint64>(audio.format->durationMs) : audioDurationMs(bytes);
+}
+
 PromptDescription describePromptFile(const Installation& installation, const QString& path,
                                      const QString& fileName)
 {

@@ -12,6 +12,7 @@
 #include "settings/language.h"
 #include "settings/settings.h"
 #include "voiceset/filecopy.h"
+#include "voiceset/menusetmodel.h"
 #include "voiceset/namemeaning.h"
 #include "voiceset/segmentsetdecoder.h"
 
@@ -194,34 +195,18 @@ private:
 
     void chooseMenuModel(const QStringList& names, std::optional<int> modelIndex, int modelCount)
     {
-        if (modelIndex) {
-            m_model = *modelIndex;
-            m_values = TemplateValues::ofTemplate(m_installation, m_model);
-            m_menu = decodeMenuSet(names, m_values);
+        MenuSetReading reading = readMenuSet(m_installation, names, modelIndex, modelCount);
+        m_model = reading.model;
+        m_values = std::move(reading.values);
+        m_menu = std::move(reading.decoding);
+        if (!reading.modelGuessed)
             return;
-        }
-        // The names do not say the model; the template that reads them best is taken.
-        qsizetype fewestRefused = -1;
-        for (int model = 0; model < modelCount; ++model) {
-            if (!QFileInfo(m_installation.templatePath(model)).isFile())
-                continue;
-            TemplateValues values = TemplateValues::ofTemplate(m_installation, model);
-            MenuSetDecoding decoding = decodeMenuSet(names, values);
-            if (fewestRefused < 0 || decoding.notDecoded.size() < fewestRefused) {
-                fewestRefused = decoding.notDecoded.size();
-                m_model = model;
-                m_values = std::move(values);
-                m_menu = std::move(decoding);
-            }
-        }
-        if (fewestRefused < 0)
-            throw Error(u"No settings template of a PBX model is installed."_s);
         m_report.notes << decodeNote(
-            QString(), {{u"1050"_s,
-                         u"The names do not tell the PBX model; %2 (model %1) was taken, whose "
-                         u"template reads the most names."_s,
-                         {QString::number(m_model),
-                          pbxModelNames(Settings(m_installation)).value(m_model)}}});
+            QString(),
+            {{u"1050"_s,
+              u"The names do not tell the PBX model; %2 (model %1) was taken, whose "
+              u"template reads the most names."_s,
+              {QString::number(m_model), pbxModelNames(Settings(m_installation)).value(m_model)}}});
     }
 
     void build(VoiceSetKind kind)
@@ -231,13 +216,12 @@ private:
         const int templateModel = kind == VoiceSetKind::Menu ? m_model : m_segments.modelIndex;
         // Prompts of a multi-segment set go to the shared folder at once; the staging knows
         // them, so that a killed import leaves none there.
-        PromptCopier copier(kind == VoiceSetKind::Menu ? staging.path() + u"/src"_s
-                                                       : m_installation.ogmSourceFolder(),
-                            kind == VoiceSetKind::Menu
-                                ? std::function<void(const QString&)>()
-                                : [&staging](const QString& path) {
-                                      staging.claimSharedFile(path);
-                                  });
+        PromptCopier copier(
+            kind == VoiceSetKind::Menu ? staging.path() + u"/src"_s
+                                       : m_installation.ogmSourceFolder(),
+            kind == VoiceSetKind::Menu
+                ? std::function<void(const QString&)>()
+                : [&staging](const QString& path) { staging.claimSharedFile(path); });
         try {
             fillNewLibraryFolder(m_installation, staging.path(), templateModel);
             const Installation staged = staging.installation();

@@ -28,6 +28,9 @@ const AudioTools tools{
     [](const QString& text, SpeechVoice voice, SpeechAudio& audio) {
         return audioToolsFailure([&] { audio = espeakSynthesize(text, voice); });
     },
+    [](const QString& inputPath, int sampleRate, QByteArray& pcm) {
+        return audioToolsFailure([&] { pcm = gstreamerDecodeToPcm(inputPath, sampleRate); });
+    },
 };
 
 } // namespace

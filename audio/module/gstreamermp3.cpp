@@ -207,9 +207,9 @@ struct Encoded
 // Runs the pipeline to its end and returns what the app sink received. The message tells what
 // failed in the user's words, followed by GStreamer's own reason.
 Encoded runToEnd(GstElement* pipeline, const QString& failure,
-                 const std::function<void()>& started = {})
+                 const std::function<void()>& started = {}, const char* sinkName = "mp3")
 {
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "mp3");
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), sinkName);
     GstBus* bus = gst_element_get_bus(pipeline);
     Encoded encoded;
     QString problem;
@@ -316,22 +316,9 @@ void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath, Existin
     }
 }
 
-} // namespace
-
-void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
-                           Mp3Encoding encoding, ExistingFile existing)
+// The first audio stream the decoder finds goes to next; other streams stay unlinked.
+void linkFirstAudioStream(GstElement* decoder, GstElement* next)
 {
-    initGStreamer();
-    Pipeline pipeline(gst_pipeline_new("convert"));
-    GstElement* source = addElement(pipeline.get(), "filesrc");
-    GstElement* decoder = addElement(pipeline.get(), "decodebin");
-    // The path is handed over as a property, never parsed as part of a pipeline description.
-    g_object_set(source, "location", QFile::encodeName(inputPath).constData(), nullptr);
-    if (!gst_element_link(source, decoder))
-        throw Error(u"The GStreamer decoder could not be linked."_s);
-    qint64 samples = 0;
-    GstElement* tail = addEncoderTail(pipeline.get(), encoding, &samples);
-    // The first audio stream the decoder finds goes to the encoder; other streams stay unlinked.
     g_signal_connect(decoder, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
                          GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(data), "sink");
                          GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -344,7 +331,32 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
                          gst_caps_unref(caps);
                          gst_object_unref(sinkPad);
                      }),
-                     tail);
+                     next);
+}
+
+// A file source feeding a decoder that takes whatever the installed decoders read.
+GstElement* addFileDecoder(GstElement* pipeline, const QString& inputPath)
+{
+    GstElement* source = addElement(pipeline, "filesrc");
+    GstElement* decoder = addElement(pipeline, "decodebin");
+    // The path is handed over as a property, never parsed as part of a pipeline description.
+    g_object_set(source, "location", QFile::encodeName(inputPath).constData(), nullptr);
+    if (!gst_element_link(source, decoder))
+        throw Error(u"The GStreamer decoder could not be linked."_s);
+    return decoder;
+}
+
+} // namespace
+
+void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
+                           Mp3Encoding encoding, ExistingFile existing)
+{
+    initGStreamer();
+    Pipeline pipeline(gst_pipeline_new("convert"));
+    GstElement* decoder = addFileDecoder(pipeline.get(), inputPath);
+    qint64 samples = 0;
+    GstElement* tail = addEncoderTail(pipeline.get(), encoding, &samples);
+    linkFirstAudioStream(decoder, tail);
     const Encoded encoded =
         runToEnd(pipeline.get(), u"\"%1\" could not be converted:"_s.arg(inputPath));
     if (samples <= 0)
@@ -379,6 +391,30 @@ void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& 
         }).mp3;
     checkEncodedAs(mp3, encoding, outputPath);
     writeMp3(mp3, samples, outputPath, existing);
+}
+
+QByteArray gstreamerDecodeToPcm(const QString& inputPath, int sampleRate)
+{
+    initGStreamer();
+    Pipeline pipeline(gst_pipeline_new("decode"));
+    GstElement* decoder = addFileDecoder(pipeline.get(), inputPath);
+    GstElement* convert = addElement(pipeline.get(), "audioconvert");
+    GstElement* resample = addElement(pipeline.get(), "audioresample");
+    GstElement* filter = addElement(pipeline.get(), "capsfilter");
+    GstElement* sink = addElement(pipeline.get(), "appsink", "pcm");
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "channels",
+                                        G_TYPE_INT, 1, "rate", G_TYPE_INT, sampleRate, nullptr);
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    if (!gst_element_link_many(convert, resample, filter, sink, nullptr))
+        throw Error(u"The GStreamer elements of the decoder could not be linked."_s);
+    linkFirstAudioStream(decoder, convert);
+    QByteArray pcm =
+        runToEnd(pipeline.get(), u"\"%1\" could not be decoded:"_s.arg(inputPath), {}, "pcm").mp3;
+    if (pcm.isEmpty())
+        throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
+    return pcm;
 }
 
 } // namespace ivr

@@ -16,5 +16,7 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
                            Mp3Encoding encoding, ExistingFile existing);
 void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
                              Mp3Encoding encoding, ExistingFile existing);
+// Any audio file decoded to signed 16-bit little-endian mono samples at sampleRate Hz.
+QByteArray gstreamerDecodeToPcm(const QString& inputPath, int sampleRate);
 
 } // namespace ivr

@@ -2,6 +2,7 @@
 // import replaces it.
 
 #include "support/clirun.h"
+#include "support/generatedmenus.h"
 #include "support/programfolder.h"
 
 #include <QDir>
@@ -15,50 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 using ivr::test::ProgramData;
 using ivr::test::runCliAt;
 using ivr::test::TemporaryProgramFolder;
+using ivr::test::withGeneratedDayMenu;
 
 namespace {
-
-// Day menu of the Default library grown to 1 + 10 + 100 menus with prompts and 200 transfers
-// below them: the set of a busy exchange.
-QByteArray withGeneratedDayMenu(const QByteArray& settings)
-{
-    const QByteArray newline = settings.contains("\r\n") ? "\r\n" : "\n";
-    const QByteArray digits = "1234567890";
-    QList<QByteArray> lists{"1=1,2,3,4,5,6,7,8,9,0"};
-    QList<QByteArray> values{"1=welcome.mp3", "1_c0=G", "1_NoDial=1"};
-    for (const char a : digits) {
-        const QByteArray menu = "1" + QByteArray(1, a);
-        lists << menu + "=1,2,3,4,5,6,7,8,9,0";
-        values << menu + "=sales.mp3" << menu + "_c0=G";
-        for (const char b : digits) {
-            const QByteArray below = menu + b;
-            lists << below + "=1,2";
-            values << below + "=support.mp3" << below + "_c0=G";
-            for (const char c : QByteArray("12"))
-                values << below + c + "_c0=E" << below + c + "_c1=0" << below + c + "_c2=0";
-        }
-    }
-    QList<QByteArray> lines;
-    QByteArray section;
-    for (const QByteArray& line : settings.split('\n')) {
-        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
-        if (text.startsWith('['))
-            section = text;
-        if (section == "[ListView]" && text.startsWith("1=")) {
-            lines << lists;
-            continue;
-        }
-        const bool replaced = (section == "[ListView]" && text.startsWith("12=")) ||
-                              (section == "[FileName]" && text.startsWith('1')) ||
-                              (section == "[NoDial]" && text.startsWith("12_"));
-        if (replaced)
-            continue;
-        lines << text;
-        if (text == "[FileName]")
-            lines << values;
-    }
-    return lines.join(newline);
-}
 
 QByteArray expectedSettings(const QString& name)
 {

@@ -1,0 +1,155 @@
+#include "cli/callverb.h"
+
+#include "audio/mp3encoding.h"
+#include "cli/planlibrary.h"
+#include "editor/callaudio.h"
+#include "settings/error.h"
+#include "settings/settings.h"
+#include "voiceset/callscripts.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ivr::cli {
+
+namespace {
+
+struct CallArguments
+{
+    QStringList library; // "--library NAME" for chooseLibrary, or empty
+    QString set;
+    QString root;
+    QString audio;
+    ExistingFile existing = ExistingFile::Keep;
+    std::optional<int> model;
+    QStringList keys;
+};
+
+// "1,2,-,205": keys, "-" for dialling nothing, several digits for an extension number.
+QStringList parseKeys(const QString& text)
+{
+    const QStringList keys = text.split(u',');
+    for (const QString& key : keys) {
+        const bool digits = !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        if (!digits && key != u"-"_s)
+            throw UsageError(u"\"%1\" in KEYS is no key: give digits, or - for dialling nothing, "
+                             u"separated by commas"_s.arg(key));
+    }
+    return keys;
+}
+
+CallArguments parseArguments(const QStringList& arguments)
+{
+    CallArguments parsed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--force"_s) {
+            parsed.existing = ExistingFile::Replace;
+            continue;
+        }
+        if (argument.startsWith(u"--"_s)) {
+            if (i + 1 >= arguments.size())
+                throw UsageError(u"%1 needs a value"_s.arg(argument));
+            const QString value = arguments[++i];
+            if (argument == u"--library"_s) {
+                parsed.library = {argument, value};
+            } else if (argument == u"--set"_s) {
+                parsed.set = value;
+            } else if (argument == u"--root"_s) {
+                parsed.root = value;
+            } else if (argument == u"--audio"_s) {
+                if (!value.endsWith(u".mp3"_s, Qt::CaseInsensitive))
+                    throw UsageError(u"the --audio file must end in .mp3, not \"%1\""_s.arg(value));
+                parsed.audio = value;
+            } else if (argument == u"--model"_s) {
+                bool isNumber = false;
+                parsed.model = value.toInt(&isNumber);
+                if (!isNumber)
+                    throw UsageError(u"--model needs a model index, not \"%1\""_s.arg(value));
+            } else {
+                throw UsageError(u"unknown option \"%1\""_s.arg(argument));
+            }
+            continue;
+        }
+        if (!parsed.keys.isEmpty())
+            throw UsageError(u"unexpected argument \"%1\""_s.arg(argument));
+        parsed.keys = parseKeys(argument);
+    }
+    if (parsed.keys.isEmpty())
+        throw UsageError(u"call needs the keys the caller dials, such as 1,2,-,205"_s);
+    if (!parsed.library.isEmpty() && !parsed.set.isEmpty())
+        throw UsageError(u"call takes --library or --set, not both"_s);
+    if (parsed.model && parsed.set.isEmpty())
+        throw UsageError(u"--model is for a voice file set (--set)"_s);
+    if (parsed.existing == ExistingFile::Replace && parsed.audio.isEmpty())
+        throw UsageError(u"--force is for the --audio file"_s);
+    return parsed;
+}
+
+QString line(const CallStep& step)
+{
+    return QStringList{QString::number(step.atMs),     step.menuPath, heardName(step.heard),
+                       QString::number(step.lengthMs), step.next,     step.fileName}
+        .join(u'\t');
+}
+
+int runCall(Context& context, const QStringList& arguments)
+{
+    const CallArguments parsed = parseArguments(arguments);
+    // The command line speaks English whatever the language of the installation.
+    context.installation.languageIndex = 0;
+    CallScript script;
+    if (parsed.set.isEmpty()) {
+        const int libraryType = chooseLibrary(context, parsed.library);
+        script = libraryCallScript(Settings(context.installation), libraryType);
+    } else {
+        script = voiceSetCallScript(context.installation, parsed.set, parsed.model);
+    }
+    if (script.roots.isEmpty())
+        throw Error(u"There is no menu to call."_s);
+
+    CallRehearsal call(script);
+    QString problem;
+    const auto refused = [&](bool taken) {
+        if (!taken)
+            throw Error(problem);
+    };
+    refused(call.start(parsed.root.isEmpty() ? script.roots.first() : parsed.root, &problem));
+    for (const QString& key : parsed.keys)
+        refused(key == u"-"_s ? call.dialNothing(&problem) : call.dial(key, &problem));
+    for (const CallStep& step : call.steps())
+        context.out << line(step) << '\n';
+    if (!parsed.audio.isEmpty())
+        writeCallAudio(call.steps(), parsed.audio, promptEncoding(context.installation),
+                       parsed.existing);
+    return 0;
+}
+
+} // namespace
+
+Verb callVerb()
+{
+    return {u"call"_s,
+            u"call [--library NAME | --set FOLDER [--model N]] [--root ROOT]\n"
+            u"     [--audio OUT.mp3 [--force]] KEYS"_s,
+            u"Rehearses a call: it arrives at ROOT (the first root menu when not given), the\n"
+            u"caller dials KEYS, a comma list such as 1,2,-,205 (a key, - for dialling nothing,\n"
+            u"several digits for an extension number where the menu takes one). One line per\n"
+            u"step, tab-separated: time from the start in ms, the menu path as the tree shows\n"
+            u"it, what the caller hears (prompt, built-in or nothing), its length in ms, what\n"
+            u"happens next, and the prompt's file name. The call runs on the library (the\n"
+            u"current one, or --library NAME) as its Make would write it, or on the voice file\n"
+            u"set in FOLDER read as model N (the model whose template reads the most names when\n"
+            u"not given); both give the same lines but the file names. --audio also writes what\n"
+            u"the caller hears as one MP3, encoded with the prompt settings: the prompts, the key\n"
+            u"tones and the waits; an existing OUT is kept and the verb fails, unless --force.\n"
+            u"Nothing else is written. Exit 1 for a root that does not exist, a key the call\n"
+            u"cannot take (its lines so far are not printed) or a library or set that cannot be\n"
+            u"read."_s,
+            &runCall};
+}
+
+} // namespace ivr::cli

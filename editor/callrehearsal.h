@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace ivr {
+
+// A call rehearsed before the set reaches the exchange: the caller's keys go in, and each step
+// says what the caller hears and what the exchange then does. It runs on a CallScript, which
+// holds the menus as the exchange will read them; voiceset/callscripts.h makes one from a
+// library (what its Make would write) or from a voice file set folder (what the exchange reads),
+// and both give the same steps. Rehearsing reads only: nothing is ever written.
+//
+//   CallScript script = libraryCallScript(settings, type); // or voiceSetCallScript(...)
+//   CallRehearsal call(script);
+//   call.start(script.roots.first());
+//   call.dial(u"1"_s);   // one key
+//   call.dial(u"205"_s); // several digits: an extension number, where the menu takes one
+//   call.dialNothing();
+//   call.hangUp();
+//   for (const CallStep& step : call.steps()) ...
+//
+// Refused events (a key after the call has ended, a number where the menu takes none, a root
+// that does not exist) leave the rehearsal as it was and say why.
+
+// How long the caller's key tone lasts, and the pause between the digits of one number.
+inline constexpr qint64 keyToneMs = 100;
+inline constexpr qint64 keyPauseMs = 100;
+
+// What the exchange does once a menu's prompt has played, read from the code it will find.
+enum class CallAction
+{
+    WaitForKey,    // waits for a key; takesNumber tells whether an extension number is taken too
+    WaitForNumber, // waits for an extension number
+    Replay,        // plays the menu the caller is in again
+    Back,          // goes back to the menu the caller was in before it
+    Leave,         // a transfer, voicemail or hang-up: the call leaves the menus
+    NextSegment,   // multi-segment: the next segment plays
+    Unknown        // the library does not say what the exchange does
+};
+
+// What the caller hears at a step.
+enum class CallHeard
+{
+    Prompt,
+    BuiltIn,
+    Nothing
+};
+
+// "prompt", "built-in" or "nothing".
+QString heardName(CallHeard heard);
+
+struct HeardSound
+{
+    CallHeard heard = CallHeard::Nothing;
+    qint64 lengthMs = 0;
+};
+
+// Where a menu's sound comes from. The rehearsal looks at the file when the caller gets there:
+// an empty file plays nothing, a copy of the tone folder's file for the node is the built-in
+// prompt, anything else is a prompt.
+struct CallSound
+{
+    QString path;     // the file to read; "" when the exchange has no file for it
+    QString fileName; // what the last column shows: the prompt's name as the library or set has it
+    QString toneKey;  // the node key whose built-in prompt a copy may be ("" when none can be)
+};
+
+// What happens after a sound: the exchange's action and, in the interface language, its words.
+struct CallHandling
+{
+    CallSound sound;
+    CallAction action = CallAction::Unknown;
+    QString words;            // the operation captions the editor shows, or why nothing is known
+    bool takesNumber = false; // the menu takes an extension number of several digits
+    QString nextMenu;         // NextSegment: the menu that plays next
+};
+
+// One menu as the exchange knows it.
+struct CallMenu
+{
+    QString key;  // the node key; selects the node in the tree
+    QString path; // the menu path as the tree shows it, "Day menu\Key #1"
+    CallHandling handling;
+    std::optional<CallHandling> noDial; // what happens when nobody dials, where switched on
+    QStringList digits;                 // the keys that lead to a menu below, in tree order
+};
+
+// The fixed words of the steps, in the interface language (callTexts in voiceset/callscripts.h).
+struct CallTexts
+{
+    QString wrongKey;       // "Wrong key %1"
+    QString noWrongKeyRule; // the library has no wrong-key handling
+    QString exchangeNoDial; // nobody dials and the menu has no no-dial handling
+    QString hungUp;         // the caller hangs up
+    QString unknown;        // the library does not say what the exchange does
+    QString number;         // "Extension %1 is called"
+    QString noPreviousMenu; // back was chosen in the first menu of the call
+    QString waitForKey;     // multi-segment: a segment waits for a key
+    QString nextSegment;    // multi-segment: "Nobody dials: %1 plays next."
+};
+
+// Every menu of a library or set, ready to rehearse.
+struct CallScript
+{
+    QStringList roots; // the menus a call can arrive at, in the tree's order
+    QHash<QString, CallMenu> menus;
+    QString wrongKeyMenu;     // the menu whose prompt a wrong key plays; "" when there is none
+    QString tooManyWrongMenu; // the same after wrongKeyLimit wrong keys in one call
+    int wrongKeyLimit = 0;    // 0 when the set does not say
+    qint64 noDialWaitMs = 0;  // how long the exchange waits for a key
+    CallTexts texts;
+    // Looks at a sound's file when the caller gets to it.
+    std::function<HeardSound(const CallSound&)> hear;
+
+    const CallMenu* menu(const QString& key) const;
+};
+
+// One step of a rehearsed call.
+struct CallStep
+{
+    QString keys;      // what the caller did first: digits, "-" for dialling nothing, "" else
+    qint64 waitMs = 0; // silence before the keys: the exchange's wait when nobody dials
+    qint64 atMs = 0;   // when the step's sound begins, from the start of the call
+    QString menuKey;   // the menu the step belongs to
+    QString menuPath;
+    CallHeard heard = CallHeard::Nothing;
+    QString soundPath; // the file heard; "" for nothing
+    QString fileName;  // the prompt's name, "" when nothing is heard
+    qint64 lengthMs = 0;
+    QString next;      // what happens next, in words
+    bool ends = false; // the call is over after this step
+};
+
+class CallRehearsal
+{
+public:
+    // The script must outlive the rehearsal.
+    explicit CallRehearsal(const CallScript& script);
+
+    // A new call at a root menu; the first step is its prompt. False, with why in error, when
+    // the script has no such root.
+    bool start(const QString& rootKey, QString* error = nullptr);
+    // The caller dials one key, or several digits as one extension number. False, with why,
+    // when the call is not running, the keys are not digits, or the menu takes no number.
+    bool dial(const QString& digits, QString* error = nullptr);
+    // The caller dials nothing until the exchange stops waiting.
+    bool dialNothing(QString* error = nullptr);
+    // The caller hangs up; false when the call is not running.
+    bool hangUp(QString* error = nullptr);
+
+    // Every step since start, in order.
+    const QList<CallStep>& steps() const { return m_steps; }
+    // The steps that the last event added begin at this index of steps().
+    qsizetype firstNewStep() const { return m_firstNew; }
+    // The menu the caller is in ("" before start); after the end, the last one.
+    QString currentMenuKey() const;
+    bool isRunning() const { return m_running; }
+    // When the sound of the last step ends, from the start of the call.
+    qint64 elapsedMs() const;
+
+private:
+    bool canTakeEvent(QString* error) const;
+    void enter(const CallMenu& menu, const QString& keys, bool followed);
+    void play(const CallHandling& handling, CallStep step, bool followed);
+    CallStep soundStep(const CallMenu& menu, const CallSound& sound, const QString& keys,
+                       qint64 waitMs) const;
+    void add(CallStep step);
+    void wrong(const QString& keys);
+
+    const CallScript& m_script;
+    QList<CallStep> m_steps;
+    QStringList m_path; // the menus entered, the current one last
+    qsizetype m_firstNew = 0;
+    int m_wrongKeys = 0;
+    bool m_running = false;
+};
+
+} // namespace ivr

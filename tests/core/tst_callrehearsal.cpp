@@ -1,0 +1,395 @@
+// A rehearsed call: what the caller hears and what the exchange does, key by key, on small
+// libraries of every kind of operation; and that rehearsing writes nothing.
+#include "catalogue/catalogue.h"
+#include "editor/callrehearsal.h"
+#include "settings/profilestore.h"
+#include "settings/settings.h"
+#include "support/programfolder.h"
+#include "support/treedigest.h"
+#include "voiceset/callscripts.h"
+#include "voiceset/promptdescription.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ivr;
+using namespace ivr::test;
+
+namespace {
+
+// The day menu of model 0 with one key of each kind of operation, a sub-menu with replay, back
+// and hang-up, and a night menu without any prompt or operation. Wrong keys play the built-in
+// prompts of L1 (then replay) and, from the second in a call, L2 (then the operator).
+const QByteArray listLines = "1=1,2,3,4,5,6,7\n12=1,2,3\n2=1\n";
+const QByteArray choiceLines = "[FileName]\n"
+                               "1=welcome.mp3\n1_c0=G\n1_NoDial=1\n"
+                               "11=sales.mp3\n11_c0=E\n11_c1=0\n11_c2=0\n"
+                               "12=support.mp3\n12_c0=N\n"
+                               "121_c0=R\n121_c1=0\n"
+                               "122_c0=B\n"
+                               "123_c0=Q\n123_c1=0\n"
+                               "13_c0=F\n13_c1=2\n13_c2=0\n"
+                               "14_c0=M\n14_c1=3\n14_c2=2\n"
+                               "15=night.mp3\n15_c0=V\n15_c1=2\n"
+                               "17=night.mp3\n17_c0=H\n17_c1=1\n17_c2=2\n17_NoDial=1\n"
+                               "L1_c0=R\nL1_c1=0\n"
+                               "L2_c0=O\n"
+                               "[NoDial]\n"
+                               "1_c0=O\n"
+                               "17_c0=R\n17_c1=0\n";
+const QByteArray systemLines = "[SYS]\nWaitDialTime=2\noperErrCnt=1\n";
+
+// The template of model 0 with the lines above in place of its day and night menus.
+QByteArray fixtureSettings(const QByteArray& templateBytes)
+{
+    QByteArrayList lines;
+    QByteArray section;
+    for (QByteArray line : templateBytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith('['))
+            section = line;
+        const bool menuList =
+            section == "[ListView]" &&
+            (line.startsWith("1=") || line.startsWith("12=") || line.startsWith("2="));
+        if (menuList)
+            continue;
+        if (line == "[SYS]") {
+            lines << systemLines.trimmed().split('\n');
+            continue;
+        }
+        lines << line;
+        if (line == "[ListView]")
+            lines << listLines.trimmed().split('\n');
+    }
+    return lines.join("\r\n") + "\r\n" + choiceLines.trimmed().replace("\n", "\r\n") + "\r\n";
+}
+
+struct FixtureLibrary
+{
+    FixtureLibrary()
+    {
+        ProfileStore::shared().clear();
+        folder.writeFile(u"Lib/config.ini"_s,
+                         fixtureSettings(folder.readFile(u"config/0/config.ini"_s)));
+        for (const char* prompt : {"welcome.mp3", "sales.mp3", "support.mp3", "night.mp3"})
+            folder.writeFile(u"Lib/src/"_s + QLatin1StringView(prompt),
+                             folder.readFile(u"Default/src/"_s + QLatin1StringView(prompt)));
+    }
+    qint64 promptMs(const QString& name) const
+    {
+        return describePromptFile(installation, folder.filePath(u"Lib/src/"_s + name), name)
+            .durationMs.value_or(-1);
+    }
+
+    TemporaryProgramFolder folder{ProgramData::Installed};
+    Installation installation = folder.installation(u"Lib"_s);
+    Settings settings{installation};
+};
+
+// One step as the table gives it: menu key, what is heard, the words that follow, and "end"
+// when the call is over after it.
+QString stepText(const CallStep& step)
+{
+    return u"%1 %2 %3%4"_s.arg(step.menuKey, heardName(step.heard), step.next,
+                               step.ends ? u" [end]"_s : QString());
+}
+
+QStringList stepTexts(const QList<CallStep>& steps)
+{
+    QStringList texts;
+    for (const CallStep& step : steps)
+        texts << stepText(step);
+    return texts;
+}
+
+// Runs keys as the command line takes them: a key, "-" for dialling nothing, several digits.
+bool runKeys(CallRehearsal& call, const QStringList& keys, QString* error)
+{
+    for (const QString& key : keys) {
+        if (!(key == u"-"_s ? call.dialNothing(error) : call.dial(key, error)))
+            return false;
+    }
+    return true;
+}
+
+const QString dayPrompt = u"1 prompt Wait for a key or an extension number"_s;
+const QString subMenu = u"12 prompt Wait for a key (sub-menu)"_s;
+
+} // namespace
+
+class TestCallRehearsal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stepsOfEachOperation_data();
+    void stepsOfEachOperation();
+    void timesAddPromptsTonesAndWaits();
+    void refusedEventsChangeNothing_data();
+    void refusedEventsChangeNothing();
+    void multiSegmentKeysAndSegmentsInOrder();
+    void wordsInTheInterfaceLanguage();
+    void rehearsingWritesNothing();
+};
+
+void TestCallRehearsal::stepsOfEachOperation_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("current");
+
+    QTest::newRow("arrives") << u"1"_s << QStringList() << QStringList{dayPrompt} << u"1"_s;
+    QTest::newRow("transfer to an extension")
+        << u"1"_s << QStringList{u"1"_s}
+        << QStringList{dayPrompt, u"11 prompt Transfer to extension, Extension number, "
+                                  u"Extension #1 [end]"_s}
+        << u"1"_s;
+    QTest::newRow("sub-menu, then replay")
+        << u"1"_s << QStringList{u"2"_s, u"1"_s}
+        << QStringList{dayPrompt, subMenu, u"121 nothing Replay this menu, Repeat x1"_s, subMenu}
+        << u"12"_s;
+    QTest::newRow("sub-menu, then back")
+        << u"1"_s << QStringList{u"2"_s, u"2"_s}
+        << QStringList{dayPrompt, subMenu, u"122 nothing Back to previous menu"_s, dayPrompt}
+        << u"1"_s;
+    QTest::newRow("hang up as an operation")
+        << u"1"_s << QStringList{u"2"_s, u"3"_s}
+        << QStringList{dayPrompt, subMenu, u"123 nothing Hang up, At once [end]"_s} << u"12"_s;
+    QTest::newRow("group, a menu without a prompt")
+        << u"1"_s << QStringList{u"3"_s}
+        << QStringList{dayPrompt, u"13 nothing Transfer to extension group, Ring all at once, "
+                                  u"Group #1 [end]"_s}
+        << u"1"_s;
+    QTest::newRow("extension number in a number menu")
+        << u"1"_s << QStringList{u"4"_s, u"205"_s}
+        << QStringList{dayPrompt,
+                       u"14 nothing Dial an extension number, Number length:3, Wait (s):3"_s,
+                       u"14 nothing Extension 205 is called. [end]"_s}
+        << u"14"_s;
+    QTest::newRow("extension number at the greeting")
+        << u"1"_s << QStringList{u"205"_s}
+        << QStringList{dayPrompt, u"1 nothing Extension 205 is called. [end]"_s} << u"1"_s;
+    QTest::newRow("voicemail") << u"1"_s << QStringList{u"5"_s}
+                               << QStringList{dayPrompt,
+                                              u"15 prompt Voicemail, Operator's mailbox [end]"_s}
+                               << u"1"_s;
+    QTest::newRow("no operation chosen")
+        << u"1"_s << QStringList{u"6"_s}
+        << QStringList{dayPrompt, u"16 nothing The library does not say what the exchange does."_s}
+        << u"16"_s;
+    QTest::newRow("wrong key: built-in prompt, then replay")
+        << u"1"_s << QStringList{u"9"_s}
+        << QStringList{dayPrompt, u"L1 built-in Wrong key 9: Replay this menu, Repeat x1"_s,
+                       dayPrompt}
+        << u"1"_s;
+    QTest::newRow("too many wrong keys")
+        << u"1"_s << QStringList{u"9"_s, u"8"_s}
+        << QStringList{dayPrompt, u"L1 built-in Wrong key 9: Replay this menu, Repeat x1"_s,
+                       dayPrompt, u"L2 built-in Wrong key 8: Transfer to operator [end]"_s}
+        << u"1"_s;
+    QTest::newRow("dials nothing, with no-dial handling")
+        << u"1"_s << QStringList{u"-"_s}
+        << QStringList{dayPrompt, u"1 nothing Transfer to operator [end]"_s} << u"1"_s;
+    QTest::newRow("dials nothing, no-dial replay")
+        << u"1"_s << QStringList{u"7"_s, u"-"_s}
+        << QStringList{dayPrompt,
+                       u"17 prompt Music on hold, then wait for a key, Play music x2, Pause (s):2"_s,
+                       u"17 nothing Replay this menu, Repeat x1"_s,
+                       u"17 prompt Music on hold, then wait for a key, Play music x2, Pause (s):2"_s}
+        << u"17"_s;
+    QTest::newRow("dials nothing, without no-dial handling")
+        << u"1"_s << QStringList{u"2"_s, u"-"_s}
+        << QStringList{dayPrompt, subMenu,
+                       u"12 nothing Nobody dials: the exchange's own handling. [end]"_s}
+        << u"12"_s;
+    QTest::newRow("root without prompt or operation")
+        << u"2"_s << QStringList()
+        << QStringList{u"2 nothing The library does not say what the exchange does."_s} << u"2"_s;
+}
+
+void TestCallRehearsal::stepsOfEachOperation()
+{
+    QFETCH(QString, root);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, current);
+
+    FixtureLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    CallRehearsal call(script);
+    QString error;
+    QVERIFY2(call.start(root, &error), qPrintable(error));
+    QVERIFY2(runKeys(call, keys, &error), qPrintable(error));
+    QCOMPARE(stepTexts(call.steps()), expected);
+    QCOMPARE(call.currentMenuKey(), current);
+    QCOMPARE(call.isRunning(), !expected.last().endsWith(u"[end]"_s));
+}
+
+void TestCallRehearsal::timesAddPromptsTonesAndWaits()
+{
+    FixtureLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    CallRehearsal call(script);
+    QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.dial(u"2"_s));
+    QCOMPARE(call.firstNewStep(), 1);
+    QVERIFY(call.dialNothing());
+    QCOMPARE(call.firstNewStep(), 2);
+    const qint64 welcome = library.promptMs(u"welcome.mp3"_s);
+    const qint64 support = library.promptMs(u"support.mp3"_s);
+    QVERIFY(welcome > 0 && support > 0);
+    const QList<CallStep>& steps = call.steps();
+    QCOMPARE(steps.size(), 3);
+    QCOMPARE(steps[0].atMs, 0);
+    QCOMPARE(steps[0].lengthMs, welcome);
+    QCOMPARE(steps[0].fileName, u"welcome.mp3"_s);
+    QCOMPARE(steps[1].atMs, welcome + keyToneMs);
+    QCOMPARE(steps[1].lengthMs, support);
+    // The exchange waits WaitDialTime + 1 seconds (list position 2: 3 s) for a key.
+    QCOMPARE(steps[2].waitMs, 3000);
+    QCOMPARE(steps[2].atMs, welcome + keyToneMs + support + 3000);
+    QCOMPARE(steps[2].keys, u"-"_s);
+
+    // An extension number: a tone per digit and a pause between them.
+    CallRehearsal number(script);
+    QVERIFY(number.start(u"1"_s));
+    QVERIFY(number.dial(u"205"_s));
+    QCOMPARE(number.steps().last().atMs, welcome + 3 * keyToneMs + 2 * keyPauseMs);
+    QCOMPARE(number.elapsedMs(), welcome + 3 * keyToneMs + 2 * keyPauseMs);
+}
+
+void TestCallRehearsal::refusedEventsChangeNothing_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no such root")
+        << u"Z"_s << QStringList() << QString()
+        << u"There is no root menu \"Z\"; the roots are 1, 2, K, L, W, X."_s;
+    QTest::newRow("not a digit") << u"1"_s << QStringList() << u"*"_s
+                                 << u"\"*\" is no key: a key is a digit 0 to 9."_s;
+    QTest::newRow("number where only keys are taken")
+        << u"1"_s << QStringList{u"2"_s} << u"12"_s
+        << u"The menu Day menu\\Key #2 takes no extension number, only single keys."_s;
+    QTest::newRow("after the call ended")
+        << u"1"_s << QStringList{u"1"_s} << u"1"_s << u"The call has ended."_s;
+}
+
+void TestCallRehearsal::refusedEventsChangeNothing()
+{
+    QFETCH(QString, root);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+
+    FixtureLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    CallRehearsal call(script);
+    QString error;
+    if (refused.isEmpty()) {
+        QVERIFY(!call.start(root, &error));
+        QCOMPARE(error, message);
+        QVERIFY(call.steps().isEmpty());
+        QVERIFY(!call.dial(u"1"_s, &error));
+        QCOMPARE(error, u"The call has not started."_s);
+        return;
+    }
+    QVERIFY(call.start(root));
+    QVERIFY(runKeys(call, keys, &error));
+    const QStringList before = stepTexts(call.steps());
+    const QString current = call.currentMenuKey();
+    const qsizetype firstNew = call.firstNewStep();
+    QVERIFY(!call.dial(refused, &error));
+    QCOMPARE(error, message);
+    QCOMPARE(stepTexts(call.steps()), before);
+    QCOMPARE(call.currentMenuKey(), current);
+    QCOMPARE(call.firstNewStep(), firstNew);
+}
+
+void TestCallRehearsal::multiSegmentKeysAndSegmentsInOrder()
+{
+    TemporaryProgramFolder folder(ProgramData::Installed);
+    ProfileStore::shared().clear();
+    // The delivered library as model 0, whose keys offer every function, with its second menu
+    // switched on: key 1 replays it, key 2 goes back.
+    QByteArray settings = folder.readFile(u"MultiSegment/config.ini"_s);
+    for (const auto& [from, to] : {std::pair{"jx=2", "jx=0"},
+                                   {"ogm1=0,", "ogm1=1,"},
+                                   {"ogm1_1=0,0", "ogm1_1=1,1"},
+                                   {"ogm1_2=0,0", "ogm1_2=1,2"}}) {
+        QVERIFY(settings.contains(from));
+        settings.replace(from, to);
+    }
+    folder.writeFile(u"MultiSegment/config.ini"_s, settings);
+    const Installation installation = folder.installation(u"MultiSegment"_s);
+    const CallScript script = libraryCallScript(Settings(installation), LibraryType::MultiSegment);
+    QCOMPARE(script.roots, (QStringList{u"A"_s, u"B"_s}));
+
+    const auto run = [&](const QStringList& keys) {
+        CallRehearsal call(script);
+        QString error;
+        if (!call.start(u"A"_s, &error) || !runKeys(call, keys, &error))
+            return QStringList{error};
+        return stepTexts(call.steps());
+    };
+    const QString greeting = u"A prompt Waits for a key"_s;
+    const QString second = u"B prompt Waits for a key"_s;
+    QCOMPARE(run({u"0"_s}), (QStringList{greeting, u"A0 nothing Function, Operator [end]"_s}));
+    QCOMPARE(run({u"2"_s}), (QStringList{greeting, u"A2 nothing Extension, 2 [end]"_s}));
+    QCOMPARE(run({u"5"_s}),
+             (QStringList{greeting, u"A nothing Wrong key 5 The library has no wrong-key "
+                                    u"prompt; the caller stays in the menu."_s}));
+    const QString toSecond =
+        u"A nothing Nobody dials: "_s + script.menu(u"B"_s)->path + u" plays next."_s;
+    QCOMPARE(run({u"-"_s, u"1"_s}), (QStringList{greeting, toSecond, second,
+                                                 u"B1 nothing Function, Replay menu"_s, second}));
+    QCOMPARE(run({u"-"_s, u"2"_s}),
+             (QStringList{greeting, toSecond, second, u"B2 nothing Function, Previous menu"_s,
+                          greeting}));
+    QCOMPARE(run({u"-"_s, u"-"_s}),
+             (QStringList{greeting, toSecond, second,
+                          u"B nothing Nobody dials: the exchange's own handling. [end]"_s}));
+}
+
+void TestCallRehearsal::wordsInTheInterfaceLanguage()
+{
+    FixtureLibrary library;
+    const Installation chinese = library.folder.installation(u"Lib"_s, 1);
+    const CallScript script = libraryCallScript(Settings(chinese), LibraryType::Ordinary);
+    CallRehearsal call(script);
+    QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.dial(u"1"_s));
+    QCOMPARE(call.steps()[1].menuPath, u"白天菜单\\按键1"_s);
+    QVERIFY2(call.steps()[1].next.startsWith(u"转分机"_s), qPrintable(call.steps()[1].next));
+    QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.dial(u"205"_s));
+    QCOMPARE(call.steps()[1].next, u"呼叫分机 205。"_s);
+}
+
+void TestCallRehearsal::rehearsingWritesNothing()
+{
+    FixtureLibrary library;
+    const QString set = library.folder.filePath(u"Default/RAZUDUZU"_s);
+    library.folder.writeFile(u"Default/RAZUDUZU/Y30105AP.mp3"_s, QByteArray());
+    library.folder.writeFile(u"Default/RAZUDUZU/1%%%%G%%.mp3"_s,
+                             library.folder.readFile(u"Default/src/welcome.mp3"_s));
+    const QStringList before = treeDigest(library.folder.path());
+    for (const CallScript& script : {libraryCallScript(library.settings, LibraryType::Ordinary),
+                                     voiceSetCallScript(library.installation, set)}) {
+        CallRehearsal call(script);
+        QVERIFY(call.start(u"1"_s));
+        call.dial(u"2"_s);
+        call.dial(u"9"_s);
+        call.dialNothing();
+        call.hangUp();
+        QVERIFY(call.steps().size() >= 2);
+    }
+    QCOMPARE(treeDigest(library.folder.path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestCallRehearsal)
+#include "tst_callrehearsal.moc"
