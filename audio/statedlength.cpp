@@ -106,6 +106,7 @@ std::optional<WaveData> readWaveData(QByteArrayView bytes)
         const QByteArrayView id = bytes.sliced(at, 4);
         const quint32 size = little32(bytes, at + 4);
         if (id == "fmt " && size >= 14 && bytes.size() - at >= 22) {
+            wave.formatTag = qFromLittleEndian<quint16>(bytes.data() + at + 8);
             wave.byteRate = little32(bytes, at + 16);
             wave.blockAlign = qMax(1, int(qFromLittleEndian<quint16>(bytes.data() + at + 20)));
         }

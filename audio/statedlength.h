@@ -32,6 +32,9 @@ struct WaveData
     qint64 presentBytes = 0;
     qint64 byteRate = 0;
     int blockAlign = 1;
+    int formatTag = 0; // 1 for PCM; 0x50 and 0x55 for MPEG audio
+
+    bool holdsMpeg() const { return formatTag == 0x50 || formatTag == 0x55; }
 };
 std::optional<WaveData> readWaveData(QByteArrayView bytes);
 

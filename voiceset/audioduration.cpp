@@ -11,10 +11,14 @@ namespace ivr {
 
 std::optional<qint64> audioDurationMs(QByteArrayView bytes)
 {
-    // The prompt reader's own length, so that the preview, the plan and prompt info agree.
+    // Sound in a WAV file is told by its data chunk; a recording is never searched for frames.
+    const std::optional<WaveData> wave = readWaveData(bytes);
+    if (wave && !wave->holdsMpeg())
+        return wave->presentBytes * 1000 / wave->byteRate;
+    // MPEG audio by the prompt reader, so that the preview, the plan and prompt info agree.
     if (const std::optional<MpegAudioFormat> mpeg = readMpegAudioFormat(bytes))
         return mpeg->durationMs;
-    if (const std::optional<WaveData> wave = readWaveData(bytes))
+    if (wave)
         return wave->presentBytes * 1000 / wave->byteRate;
     return std::nullopt;
 }
@@ -24,6 +28,15 @@ std::optional<qint64> audioFileDurationMs(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    if (file.size() == 0)
+        return audioDurationMs(QByteArrayView());
+    // Mapped, not read: a long recording costs no copy, and only its headers are touched.
+    if (const uchar* mapped = file.map(0, file.size())) {
+        const std::optional<qint64> duration =
+            audioDurationMs(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+        file.unmap(const_cast<uchar*>(mapped));
+        return duration;
+    }
     return audioDurationMs(file.readAll());
 }
 

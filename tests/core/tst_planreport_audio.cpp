@@ -93,6 +93,10 @@ void TestAudioDuration::durations_data()
     QTest::newRow("a cut last frame is not counted")
         << mpeg2 + mpegFrame(0xF3, 0x28, 72).left(40) << qint64(3600);
     QTest::newRow("wave") << wave(16000, 24000) << qint64(1500);
+    // Samples that happen to look like MPEG frames are still samples: 7200 bytes at 16000 a
+    // second, not 100 frames of 36 ms.
+    QTest::newRow("wave of PCM that looks like frames")
+        << wave(16000, 0).chopped(4) + QByteArray("\x20\x1C\0\0", 4) + mpeg2 << qint64(450);
     QTest::newRow("empty") << QByteArray() << qint64(-1);
     QTest::newRow("text") << QByteArray("not a prompt at all") << qint64(-1);
     // Free format is read as the preview reads it (and warned about there): MPEG-2 at 22.05 kHz,
