@@ -9,4 +9,10 @@ const AudioTools& audioTools()
     return programModuleTable<AudioTools>(audioToolsModule, audioToolsSymbol);
 }
 
+void throwAudioFailure(const AudioFailure& failure)
+{
+    if (failure)
+        throw LanguageError(*failure);
+}
+
 } // namespace ivr

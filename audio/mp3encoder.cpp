@@ -1,12 +1,11 @@
 #include "audio/mp3encoder.h"
 
 #include "audio/audiotools.h"
-#include "files/programmodule.h"
-#include "settings/error.h"
+#include "audio/conversiontexts.h"
+#include "audio/statedlength.h"
 
+#include <QFile>
 #include <QFileInfo>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
@@ -14,8 +13,31 @@ namespace {
 
 void checkEncoding(const Mp3Encoding& encoding)
 {
-    if (const QString problem = encoding.problem(); !problem.isEmpty())
-        throw Error(problem);
+    if (const std::optional<LanguageText> problem = encoding.problem())
+        throw LanguageError(*problem);
+}
+
+// An input whose own structure says it holds more sound than it does is refused before it is
+// decoded: the decoders read what is there and stop without a word.
+void checkWholeInput(const QString& inputPath)
+{
+    QFile input(inputPath);
+    if (!input.open(QIODevice::ReadOnly))
+        throw LanguageError(conversiontext::unreadable(inputPath));
+    if (input.size() == 0)
+        return;
+    // Mapped, not read: only the headers (and an Ogg file's page headers) are touched.
+    const uchar* mapped = input.map(0, input.size());
+    const QByteArray read = mapped ? QByteArray() : input.readAll();
+    const QByteArrayView bytes =
+        mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), input.size()) : read;
+    const std::optional<StatedLength> length = readStatedLength(bytes);
+    if (!length || !length->cut)
+        return;
+    if (length->statedMs)
+        throw LanguageError(
+            conversiontext::damaged(inputPath, length->presentMs, *length->statedMs));
+    throw LanguageError(conversiontext::cutShort(inputPath, length->presentMs));
 }
 
 } // namespace
@@ -24,19 +46,17 @@ void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encodi
                   ExistingFile existing)
 {
     checkEncoding(encoding);
-    const QFileInfo input(inputPath);
-    if (!input.isFile())
-        throw Error(u"\"%1\" is not a file."_s.arg(inputPath));
-    if (!input.isReadable())
-        throw Error(u"\"%1\" cannot be read."_s.arg(inputPath));
-    throwModuleFailure(audioTools().convertToMp3(inputPath, outputPath, encoding, existing));
+    if (!QFileInfo(inputPath).isFile())
+        throw LanguageError(conversiontext::notAFile(inputPath));
+    checkWholeInput(inputPath);
+    throwAudioFailure(audioTools().convertToMp3(inputPath, outputPath, encoding, existing));
 }
 
 void encodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& outputPath,
                     Mp3Encoding encoding, ExistingFile existing)
 {
     checkEncoding(encoding);
-    throwModuleFailure(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding, existing));
+    throwAudioFailure(audioTools().encodePcmToMp3(pcm, pcmRate, outputPath, encoding, existing));
 }
 
 } // namespace ivr

@@ -1,7 +1,6 @@
 #include "audio/mp3encoding.h"
 
-#include "settings/error.h"
-#include "settings/language.h"
+#include "audio/conversiontexts.h"
 #include "settings/profilestore.h"
 
 #include <QDir>
@@ -47,14 +46,11 @@ QString mp3EncodingChoices()
     return groups.join(u"; "_s);
 }
 
-QString Mp3Encoding::problem() const
+std::optional<LanguageText> Mp3Encoding::problem() const
 {
     if (!mp3SampleRates().contains(sampleRate) || !mp3BitRates(sampleRate).contains(bitRate))
-        return u"An MP3 prompt cannot be encoded at %1 Hz and %2 kbit/s; it can at %3."_s
-            .arg(sampleRate)
-            .arg(bitRate)
-            .arg(mp3EncodingChoices());
-    return QString();
+        return conversiontext::encodingRefused(sampleRate, bitRate, mp3EncodingChoices());
+    return std::nullopt;
 }
 
 Mp3Encoding promptEncoding(const Installation& installation)
@@ -70,11 +66,10 @@ Mp3Encoding promptEncoding(const Installation& installation)
     bool rateIsNumber = false;
     bool bitRateIsNumber = false;
     const Mp3Encoding chosen{sampleRate.toInt(&rateIsNumber), bitRate.toInt(&bitRateIsNumber)};
-    if (rateIsNumber && bitRateIsNumber && chosen.problem().isEmpty())
+    if (rateIsNumber && bitRateIsNumber && !chosen.problem())
         return chosen;
-    throw Error(
-        LoadText(installation, u"frmConvert", u"2007")
-            .arg(sampleRate, bitRate, QDir::toNativeSeparators(path), mp3EncodingChoices()));
+    throw LanguageError(conversiontext::settingRefused(
+        sampleRate, bitRate, QDir::toNativeSeparators(path), mp3EncodingChoices()));
 }
 
 } // namespace ivr

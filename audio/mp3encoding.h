@@ -1,8 +1,10 @@
 #pragma once
 
 #include "settings/installation.h"
+#include "settings/languagetext.h"
 
 #include <QString>
+#include <optional>
 
 namespace ivr {
 
@@ -14,8 +16,8 @@ struct Mp3Encoding
     int sampleRate = 8000; // Hz
     int bitRate = 32;      // kbit/s
 
-    // "" when the MP3 encoder can write this pair, else why not.
-    QString problem() const;
+    // Nothing when the MP3 encoder can write this pair, else why not.
+    std::optional<LanguageText> problem() const;
 };
 
 // The sample rates an MP3 stream can have, and the bit rates it can have at a sample rate.
@@ -28,7 +30,7 @@ QString mp3EncodingChoices();
 
 // The encoding chosen in the global settings file ([Prompt] SampleRate and BitRate); the default
 // for a value that is missing. A value that is there but is no number, or a pair the encoder
-// cannot write, throws Error in the interface language, naming the file and every pair that works:
+// cannot write, throws a LanguageError naming the file and every pair that works:
 // a prompt is never made in another encoding than the one asked for.
 Mp3Encoding promptEncoding(const Installation& installation);
 

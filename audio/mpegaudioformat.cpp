@@ -156,8 +156,10 @@ struct InformationFrame
 std::optional<InformationFrame> informationFrame(QByteArrayView frame,
                                                  const MpegFrameHeader& header)
 {
+    const auto big32 = [&](qsizetype at) { return qFromBigEndian<quint32>(frame.data() + at); };
+    // After "VBRI": version, delay and quality (two bytes each), the byte count, the frame count.
     if (frame.size() >= 40 && frame.sliced(36, 4) == "VBRI")
-        return InformationFrame{};
+        return InformationFrame{frame.size() >= 54 ? big32(50) : 0};
     const qsizetype xing = 4 + sideInformationSize(header);
     if (frame.size() < xing + 8)
         return std::nullopt;
@@ -165,7 +167,6 @@ std::optional<InformationFrame> informationFrame(QByteArrayView frame,
     if (tag != "Xing" && tag != "Info")
         return std::nullopt;
     InformationFrame information;
-    const auto big32 = [&](qsizetype at) { return qFromBigEndian<quint32>(frame.data() + at); };
     if ((big32(xing + 4) & 1) != 0 && frame.size() >= xing + 12)
         information.frames = big32(xing + 8);
     // Encoders that add the extension write every Xing field before it (frames, bytes, table,
@@ -181,9 +182,9 @@ std::optional<InformationFrame> informationFrame(QByteArrayView frame,
 
 } // namespace
 
-qsizetype afterId3Tags(QByteArrayView bytes)
+qint64 id3TagsEnd(QByteArrayView bytes)
 {
-    qsizetype at = 0;
+    qint64 at = 0;
     while (bytes.size() - at >= 10 && bytes.sliced(at, 3) == "ID3") {
         qint64 size = 0;
         for (int i = 6; i < 10; ++i)
@@ -191,7 +192,12 @@ qsizetype afterId3Tags(QByteArrayView bytes)
         const bool footer = (uchar(bytes[at + 5]) & 0x10) != 0;
         at += 10 + size + (footer ? 10 : 0);
     }
-    return qMin(at, bytes.size());
+    return at;
+}
+
+qsizetype afterId3Tags(QByteArrayView bytes)
+{
+    return qsizetype(qMin(id3TagsEnd(bytes), qint64(bytes.size())));
 }
 
 std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
@@ -250,14 +256,19 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
     format.frameCount = frames;
     format.bitRate = int((bitRateSum + frames / 2) / frames);
     format.freeFormat = first->freeFormat;
-    qint64 samples = frames * first->samples;
-    if (information) {
-        // A file cut short lost the padding at its end together with its last frames.
-        const int padding = information->frames > frames ? 0 : information->padding;
-        if (information->delay + padding < samples)
+    const auto soundMs = [&](qint64 frameCount, int padding) {
+        qint64 samples = frameCount * first->samples;
+        if (information && information->delay + padding < samples)
             samples -= information->delay + padding;
+        return (samples * 1000 + first->sampleRate / 2) / first->sampleRate;
+    };
+    const int padding = information ? information->padding : 0;
+    // A file cut short lost the padding at its end together with its last frames.
+    format.durationMs = soundMs(frames, information && information->frames > frames ? 0 : padding);
+    if (information && information->frames > 0) {
+        format.statedFrameCount = information->frames;
+        format.statedDurationMs = soundMs(information->frames, padding);
     }
-    format.durationMs = (samples * 1000 + first->sampleRate / 2) / first->sampleRate;
     return format;
 }
 

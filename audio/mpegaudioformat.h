@@ -24,6 +24,11 @@ struct MpegAudioFormat
     qint64 frameCount = 0;   // audio frames, without an information frame
     qint64 durationMs = 0;   // without the encoder's delay and padding when the file tells them
     bool freeFormat = false; // the frame headers give no bit rate: an encoder's free format
+
+    // What an information frame says the encoder wrote, told the same way; 0 when none says.
+    // More than the file holds means it lost frames: it was cut short or overwritten.
+    qint64 statedFrameCount = 0;
+    qint64 statedDurationMs = 0;
 };
 
 // One frame header as the stream's frames carry it.
@@ -60,13 +65,16 @@ std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype
 // length is the distance between its first headers, and the next frame must follow there too.
 //
 // The length leaves out the encoder's delay and padding that an information frame ("Xing" or
-// "Info") tells in its LAME-style extension, whichever encoder wrote it. When that frame counts
-// more frames than the bytes hold, the file was cut: the padding at its end went with them.
+// "Info") tells in its LAME-style extension, whichever encoder wrote it. When that frame (or a
+// "VBRI" one) counts more frames than the bytes hold, the file was cut: the padding at its end went
+// with them.
 std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes);
 
 // Where what follows the ID3v2 tags at the start of bytes begins (0 when there is none); at most
 // bytes.size(). A tag's size is four 7-bit bytes, and a footer adds ten.
 qsizetype afterId3Tags(QByteArrayView bytes);
+// The same as the tags state it: past bytes.size() when the last one runs past the end.
+qint64 id3TagsEnd(QByteArrayView bytes);
 
 // The length in bytes of the frame whose four header bytes start bytes; 0 when they are no frame
 // header this reader accepts.

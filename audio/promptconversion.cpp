@@ -1,7 +1,7 @@
 #include "audio/promptconversion.h"
 
+#include "audio/conversiontexts.h"
 #include "audio/mp3encoder.h"
-#include "settings/error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,15 +72,14 @@ FolderConversion convertFiles(const QStringList& files, const QString& folder, M
         const QString output = convertedPath(files[i], folder);
         // "a.wav" and "a.flac" both become a.mp3: the second one never replaces the first.
         if (QFileInfo::exists(output)) {
-            result.failures << u"\"%1\" is not converted: \"%2\" exists already."_s.arg(files[i],
-                                                                                        output);
+            result.failures << conversiontext::convertedExists(files[i], output);
             continue;
         }
         try {
             convertToMp3(files[i], output, encoding);
             ++result.converted;
         } catch (const Error& error) {
-            result.failures << error.description();
+            result.failures << languageTextOf(error);
         }
     }
     return result;

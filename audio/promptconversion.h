@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/mp3encoding.h"
+#include "settings/languagetext.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,7 @@ QStringList filesToConvert(const QString& folder);
 struct FolderConversion
 {
     int converted = 0;
-    QStringList failures; // one description per file that was not converted
+    QList<LanguageText> failures; // why, for each file that was not converted
     bool cancelled = false;
 };
 

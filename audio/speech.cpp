@@ -1,10 +1,7 @@
 #include "audio/speech.h"
 
 #include "audio/audiotools.h"
-#include "files/programmodule.h"
-#include "settings/error.h"
-
-using namespace Qt::Literals::StringLiterals;
+#include "audio/conversiontexts.h"
 
 namespace ivr {
 
@@ -18,9 +15,9 @@ SpeechVoice speechVoiceForLanguage(int languageIndex)
 SpeechAudio synthesizeSpeech(const QString& text, SpeechVoice voice)
 {
     if (text.trimmed().isEmpty())
-        throw Error(u"There is no text to speak."_s);
+        throw LanguageError(conversiontext::nothingToSpeak());
     SpeechAudio audio;
-    throwModuleFailure(audioTools().synthesizeSpeech(text, voice, audio));
+    throwAudioFailure(audioTools().synthesizeSpeech(text, voice, audio));
     return audio;
 }
 

@@ -119,11 +119,12 @@ Verb promptVerb()
         u"the global settings file (default 8000 Hz, 32 kbit/s). OUT is written whole or not\n"
         u"at all, and never through a link: an existing OUT (a file or a link, even one that\n"
         u"appears while the prompt is made) is kept and the verb fails, unless --force is\n"
-        u"given; then the file or link itself is replaced. An IN that decodes to less than its\n"
-        u"container states is refused with how much of it could be read. info: one line per FILE,\n"
-        u"tab-separated, as the preview's Content column tells it: kind, MPEG version and layer,\n"
-        u"sample rate, channels, bit rate, length in ms (\"-\" where the file does not say), then\n"
-        u"the warning when there is one; exit 1 when a FILE cannot be read."_s,
+        u"given; then the file or link itself is replaced. An IN that holds or decodes to less\n"
+        u"than it states (cut short or overwritten) is refused with how much of it could be read.\n"
+        u"info: one line per FILE, tab-separated, as the preview's Content column tells it: kind,\n"
+        u"MPEG version and layer, sample rate, channels, bit rate, length in ms (\"-\" where the\n"
+        u"file does not say), then the warning when there is one; exit 1 when a FILE cannot be\n"
+        u"read."_s,
         &runPrompt};
 }
 

@@ -25,7 +25,8 @@ bool sameFormat(const std::optional<ivr::MpegAudioFormat>& a,
     return a->version == b->version && a->layer == b->layer && a->sampleRate == b->sampleRate &&
            a->channels == b->channels && a->bitRate == b->bitRate &&
            a->frameCount == b->frameCount && a->durationMs == b->durationMs &&
-           a->freeFormat == b->freeFormat;
+           a->freeFormat == b->freeFormat && a->statedFrameCount == b->statedFrameCount &&
+           a->statedDurationMs == b->statedDurationMs;
 }
 
 } // namespace

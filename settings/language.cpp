@@ -114,6 +114,18 @@ QString LoadText(const Installation& installation, QStringView section, QStringV
     }
 }
 
+QString textIn(const Installation& installation, const LanguageText& text)
+{
+    const QString wording =
+        text.key.isEmpty() ? QString() : LoadText(installation, text.section, text.key);
+    return filledText(wording.isEmpty() ? text.english : wording, text.arguments);
+}
+
+QString errorText(const Installation& installation, const Error& error)
+{
+    return textIn(installation, languageTextOf(error));
+}
+
 std::optional<QString> localizedCaptionKey(const QString& caption)
 {
     if (caption.isEmpty() || caption == u"-"_s || leadingNumber(caption) == 0)

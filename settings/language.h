@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/installation.h"
+#include "settings/languagetext.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,6 +29,12 @@ QString shortDateTimeText(int languageIndex, const QDateTime& time);
 // The language text of [section] for the first keyLength characters of key; "" when missing.
 QString LoadText(const Installation& installation, QStringView section, QStringView key,
                  int keyLength = 4);
+
+// The text in the installation's language, filled in; the English wording when the language file
+// lacks its key, so that a message never reads as empty.
+QString textIn(const Installation& installation, const LanguageText& text);
+// The error's message in the installation's language (see settings/languagetext).
+QString errorText(const Installation& installation, const Error& error);
 
 // The text key under which a control's caption is replaced when a window is localised,
 // or nothing when the caption stays (empty, "-", or a leading number of 0).

@@ -47,7 +47,8 @@ std::optional<QString> offerPromptConversion(QWidget* parent, const Installation
         convertToMp3(pickedPath, output, promptEncoding(installation));
         return name;
     } catch (const Error& error) {
-        Dialogs::current().message(parent, error.description(), title, Dialogs::Icon::Critical);
+        Dialogs::current().message(parent, errorText(installation, error), title,
+                                   Dialogs::Icon::Critical);
         return std::nullopt;
     }
 }
@@ -66,7 +67,8 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
     try {
         encoding = promptEncoding(installation);
     } catch (const Error& error) {
-        Dialogs::current().message(parent, error.description(), title, Dialogs::Icon::Critical);
+        Dialogs::current().message(parent, errorText(installation, error), title,
+                                   Dialogs::Icon::Critical);
         return;
     }
     QProgressDialog progress(parent);
@@ -95,8 +97,11 @@ void convertSourceFolder(QWidget* parent, const Installation& installation,
                      .arg(QString::number(handled), QString::number(files.size())) +
                  u'\n' + report;
     }
-    if (!result.failures.isEmpty())
-        report += u"\n\n"_s + convertText(installation, 2004) + u'\n' + result.failures.join(u'\n');
+    if (!result.failures.isEmpty()) {
+        report += u"\n\n"_s + convertText(installation, 2004);
+        for (const LanguageText& failure : result.failures)
+            report += u'\n' + textIn(installation, failure);
+    }
     Dialogs::current().message(parent, report, title,
                                result.failures.isEmpty() ? Dialogs::Icon::Information
                                                          : Dialogs::Icon::Critical);

@@ -101,7 +101,7 @@ void SpeakDialog::listen()
         m_player->open(path);
         m_player->play();
     } catch (const Error& error) {
-        Dialogs::current().message(this, error.description(), windowTitle(),
+        Dialogs::current().message(this, errorText(m_installation, error), windowTitle(),
                                    Dialogs::Icon::Critical);
     }
 }
@@ -125,7 +125,7 @@ void SpeakDialog::save()
     try {
         speakInto(m_installation, m_txtSpeakText->text(), path);
     } catch (const Error& error) {
-        Dialogs::current().message(this, error.description(), windowTitle(),
+        Dialogs::current().message(this, errorText(m_installation, error), windowTitle(),
                                    Dialogs::Icon::Critical);
         return;
     }

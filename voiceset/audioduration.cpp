@@ -1,83 +1,26 @@
 #include "voiceset/audioduration.h"
 
 #include "audio/mpegaudioformat.h"
+#include "audio/statedlength.h"
 
 #include <QFile>
-#include <QtEndian>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ivr {
 
-namespace {
-
-qint64 id3v2TagLength(const QByteArray& bytes)
+std::optional<qint64> audioDurationMs(QByteArrayView bytes)
 {
-    if (bytes.size() < 10 || !bytes.startsWith("ID3"))
-        return 0;
-    qint64 size = 0;
-    for (int i = 6; i < 10; ++i)
-        size = (size << 7) | (uchar(bytes.at(i)) & 0x7F);
-    const bool footer = uchar(bytes.at(5)) & 0x10;
-    return 10 + size + (footer ? 10 : 0);
-}
-
-std::optional<qint64> mpegDurationMs(const QByteArray& bytes)
-{
-    qint64 at = id3v2TagLength(bytes);
-    // A stray 0xFF in leading junk must not pass for audio: the first frame counts only when a
-    // second one follows where it says.
-    while (at + 4 <= bytes.size()) {
-        const std::optional<MpegFrameHeader> frame = mpegFrameHeaderAt(bytes, at);
-        if (frame &&
-            (at + frame->length == bytes.size() || mpegFrameHeaderAt(bytes, at + frame->length)))
-            break;
-        ++at;
-    }
-    qint64 samples = 0;
-    int sampleRate = 0;
-    while (const std::optional<MpegFrameHeader> frame = mpegFrameHeaderAt(bytes, at)) {
-        if (at + frame->length > bytes.size())
-            break;
-        samples += frame->samples;
-        sampleRate = frame->sampleRate;
-        at += frame->length;
-    }
-    if (sampleRate == 0)
-        return std::nullopt;
-    return samples * 1000 / sampleRate;
-}
-
-std::optional<qint64> waveDurationMs(const QByteArray& bytes)
-{
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    quint32 byteRate = 0;
-    qint64 at = 12;
-    while (at + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(at, 4);
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        if (id == "fmt " && size >= 12 && at + 20 <= bytes.size())
-            byteRate = qFromLittleEndian<quint32>(bytes.constData() + at + 16);
-        if (id == "data") {
-            if (byteRate == 0)
-                return std::nullopt;
-            const qint64 dataSize = std::min<qint64>(size, bytes.size() - at - 8);
-            return dataSize * 1000 / byteRate;
-        }
-        // In 64 bits: a size near 4 GiB must carry the position past the end, not wrap it back.
-        at += 8 + qint64(size) + (size & 1);
-    }
+    // Sound in a WAV file is told by its data chunk; a recording is never searched for frames.
+    const std::optional<WaveData> wave = readWaveData(bytes);
+    if (wave && !wave->holdsMpeg())
+        return wave->presentBytes * 1000 / wave->byteRate;
+    // MPEG audio by the prompt reader, so that the preview, the plan and prompt info agree.
+    if (const std::optional<MpegAudioFormat> mpeg = readMpegAudioFormat(bytes))
+        return mpeg->durationMs;
+    if (wave)
+        return wave->presentBytes * 1000 / wave->byteRate;
     return std::nullopt;
-}
-
-} // namespace
-
-std::optional<qint64> audioDurationMs(const QByteArray& bytes)
-{
-    if (std::optional<qint64> wave = waveDurationMs(bytes))
-        return wave;
-    return mpegDurationMs(bytes);
 }
 
 std::optional<qint64> audioFileDurationMs(const QString& path)
@@ -85,6 +28,15 @@ std::optional<qint64> audioFileDurationMs(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    if (file.size() == 0)
+        return audioDurationMs(QByteArrayView());
+    // Mapped, not read: a long recording costs no copy, and only its headers are touched.
+    if (const uchar* mapped = file.map(0, file.size())) {
+        const std::optional<qint64> duration =
+            audioDurationMs(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+        file.unmap(const_cast<uchar*>(mapped));
+        return duration;
+    }
     return audioDurationMs(file.readAll());
 }
 

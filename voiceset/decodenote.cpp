@@ -10,25 +10,6 @@ namespace {
 
 const QString noteSection = u"frmImport"_s;
 
-// Fills %1 to %9 in one pass: a value that holds "%1" itself, as a file name may, stays as it is.
-QString filled(const QString& text, const QStringList& arguments)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
-            const qsizetype index = text[i + 1].unicode() - u'1';
-            if (index < arguments.size()) {
-                result += arguments[index];
-                ++i;
-                continue;
-            }
-        }
-        result += text[i];
-    }
-    return result;
-}
-
 // Sentences follow each other with a blank, except after the full-width stop of Chinese.
 QString joined(const QStringList& sentences)
 {
@@ -47,7 +28,7 @@ DecodeNote decodeNote(const QString& fileName, const QList<NoteText>& texts)
 {
     QStringList sentences;
     for (const NoteText& text : texts)
-        sentences << filled(text.english, text.arguments);
+        sentences << filledText(text.english, text.arguments);
     return DecodeNote{fileName, joined(sentences), texts};
 }
 
@@ -56,7 +37,8 @@ QString noteText(const Installation& installation, const DecodeNote& note)
     QStringList sentences;
     for (const NoteText& text : note.texts) {
         const QString wording = LoadText(installation, noteSection, text.textKey);
-        sentences << filled(wording.trimmed().isEmpty() ? text.english : wording, text.arguments);
+        sentences << filledText(wording.trimmed().isEmpty() ? text.english : wording,
+                                text.arguments);
     }
     return joined(sentences);
 }
@@ -67,7 +49,7 @@ QString noteLine(const Installation& installation, const DecodeNote& note)
     if (note.fileName.isEmpty())
         return text;
     const QString pattern = LoadText(installation, noteSection, u"1900");
-    return filled(pattern.contains(u"%2"_s) ? pattern : u"%1: %2"_s, {note.fileName, text});
+    return filledText(pattern.contains(u"%2"_s) ? pattern : u"%1: %2"_s, {note.fileName, text});
 }
 
 } // namespace ivr

@@ -3,15 +3,30 @@
 #include "audio/audiotools.h"
 #include "audio/module/espeakspeech.h"
 #include "audio/module/gstreamermp3.h"
-#include "files/reasonoffailure.h"
+
+#include <exception>
 
 namespace ivr {
 
 namespace {
 
-QString audioToolsFailure(auto work)
+// A LanguageError's text crosses whole, so that the windows can tell it in their language; any
+// other failure crosses as its English reason, never as an empty one.
+AudioFailure audioToolsFailure(auto work)
 {
-    return reasonOfFailure(QStringLiteral("The audio tools failed."), work);
+    QString reason;
+    try {
+        work();
+        return std::nullopt;
+    } catch (const LanguageError& error) {
+        return error.text();
+    } catch (const Error& error) {
+        reason = error.description();
+    } catch (const std::exception& error) {
+        reason = QString::fromLocal8Bit(error.what());
+    }
+    return LanguageText{QString(), QString(),
+                        reason.isEmpty() ? QStringLiteral("The audio tools failed.") : reason};
 }
 
 const AudioTools tools{

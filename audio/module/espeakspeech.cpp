@@ -1,6 +1,6 @@
 #include "audio/module/espeakspeech.h"
 
-#include "settings/error.h"
+#include "audio/conversiontexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -64,10 +64,9 @@ SpeechAudio espeakSynthesize(const QString& text, SpeechVoice voice)
 {
     const int sampleRate = startEngine();
     if (sampleRate <= 0)
-        throw Error(u"The speech engine espeak-ng could not start; run scripts/setup."_s);
+        throw LanguageError(conversiontext::speechNotStarted());
     if (espeak_SetVoiceByName(voiceName(voice)) != EE_OK) {
-        throw Error(u"The espeak-ng voice \"%1\" is not installed; run scripts/setup."_s.arg(
-            QString::fromLatin1(voiceName(voice))));
+        throw LanguageError(conversiontext::voiceMissing(QString::fromLatin1(voiceName(voice))));
     }
     SpeechAudio audio;
     audio.sampleRate = sampleRate;
@@ -76,9 +75,9 @@ SpeechAudio espeakSynthesize(const QString& text, SpeechVoice voice)
         espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                      espeakCHARS_UTF8, nullptr, &audio.pcm);
     if (result != EE_OK || espeak_Synchronize() != EE_OK)
-        throw Error(u"espeak-ng could not speak the text."_s);
+        throw LanguageError(conversiontext::notSpoken());
     if (audio.pcm.isEmpty())
-        throw Error(u"espeak-ng made no sound of the text."_s);
+        throw LanguageError(conversiontext::noSpeech());
     return audio;
 }
 

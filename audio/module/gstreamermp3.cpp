@@ -1,8 +1,8 @@
 #include "audio/module/gstreamermp3.h"
 
+#include "audio/conversiontexts.h"
 #include "audio/module/lametag.h"
 #include "audio/mpegaudioformat.h"
-#include "settings/error.h"
 
 #include <QFile>
 #include <cstring>
@@ -101,10 +101,10 @@ void initGStreamer()
             return QString();
         const QString text = QString::fromUtf8(error ? error->message : "unknown error");
         g_clear_error(&error);
-        return u"GStreamer could not be started: %1"_s.arg(text);
+        return text;
     }();
     if (!problem.isEmpty())
-        throw Error(problem);
+        throw LanguageError(conversiontext::gstreamerNotStarted(problem));
 }
 
 GstElement* addElement(GstElement* pipeline, const char* factory, const char* name = nullptr)
@@ -112,8 +112,7 @@ GstElement* addElement(GstElement* pipeline, const char* factory, const char* na
     // Named before it is added: GStreamer renames nothing that has a parent.
     GstElement* element = gst_element_factory_make(factory, name);
     if (!element) {
-        throw Error(u"The GStreamer element \"%1\" is not installed; run scripts/setup."_s.arg(
-            QString::fromLatin1(factory)));
+        throw LanguageError(conversiontext::elementMissing(QString::fromLatin1(factory)));
     }
     gst_bin_add(GST_BIN(pipeline), element);
     return element;
@@ -144,7 +143,7 @@ GstElement* addEncoderTail(GstElement* pipeline, Mp3Encoding encoding, qint64* s
     g_object_set(encoder, "target", 1, "bitrate", encoding.bitRate, "cbr", TRUE, nullptr);
     g_object_set(sink, "sync", FALSE, nullptr);
     if (!gst_element_link_many(convert, resample, filter, encoder, encoded, sink, nullptr))
-        throw Error(u"The GStreamer elements of the MP3 encoder could not be linked."_s);
+        throw LanguageError(conversiontext::elementsNotLinked());
 
     // An Ogg or Opus decoder's segment ends where the input's sound ends; the encoder's last
     // frames are stamped later, for its delay, and the sink would drop them. The decoder has cut
@@ -204,9 +203,9 @@ struct Encoded
     gint64 statedNs = -1;
 };
 
-// Runs the pipeline to its end and returns what the app sink received. The message tells what
-// failed in the user's words, followed by GStreamer's own reason.
-Encoded runToEnd(GstElement* pipeline, const QString& failure,
+// Runs the pipeline to its end and returns what the app sink received. failure makes the message
+// of what failed in the user's words from GStreamer's own reason.
+Encoded runToEnd(GstElement* pipeline, const std::function<LanguageText(const QString&)>& failure,
                  const std::function<void()>& started = {}, const char* sinkName = "mp3")
 {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), sinkName);
@@ -253,13 +252,8 @@ Encoded runToEnd(GstElement* pipeline, const QString& failure,
     gst_object_unref(bus);
     gst_object_unref(sink);
     if (!problem.isEmpty())
-        throw Error(failure + u' ' + problem);
+        throw LanguageError(failure(problem));
     return encoded;
-}
-
-QString seconds(gint64 nanoseconds)
-{
-    return QString::number(double(nanoseconds) / GST_SECOND, 'f', 1);
 }
 
 // A damaged input decodes to less than its container states, by more than one frame of any
@@ -274,9 +268,8 @@ void checkWhole(const Encoded& encoded, qint64 samples, const Mp3Encoding& encod
     const bool stated = encoded.statedNs > 0;
     if (!stated || decodedNs >= encoded.statedNs - frameNs)
         return;
-    throw Error(
-        u"\"%1\" is damaged: only %2 s of its %3 s could be read; nothing was written."_s.arg(
-            inputPath, seconds(decodedNs), seconds(encoded.statedNs)));
+    throw LanguageError(conversiontext::damaged(inputPath, decodedNs / GST_MSECOND,
+                                                encoded.statedNs / GST_MSECOND));
 }
 
 // What the encoder made is held against what was asked, so that no setting is changed silently.
@@ -285,12 +278,9 @@ void checkEncodedAs(const QByteArray& mp3, const Mp3Encoding& encoding, const QS
     const std::optional<MpegAudioFormat> format = readMpegAudioFormat(mp3);
     if (format && (format->sampleRate != encoding.sampleRate ||
                    format->bitRate != encoding.bitRate || format->channels != 1))
-        throw Error(u"\"%1\" was not written: the encoder made %2 Hz at %3 kbit/s, not mono %4 Hz "
-                    u"at %5 kbit/s."_s.arg(outputPath)
-                        .arg(format->sampleRate)
-                        .arg(format->bitRate)
-                        .arg(encoding.sampleRate)
-                        .arg(encoding.bitRate));
+        throw LanguageError(conversiontext::encodedOtherwise(outputPath, format->sampleRate,
+                                                             format->bitRate, encoding.sampleRate,
+                                                             encoding.bitRate));
 }
 
 void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath, ExistingFile existing)
@@ -305,14 +295,14 @@ void writeMp3(QByteArray mp3, qint64 samples, const QString& outputPath, Existin
             mp3.remove(0, first);
     }
     if (samples <= 0 || !readMpegAudioFormat(mp3))
-        throw Error(u"\"%1\" was not written: there was no sound to encode."_s.arg(outputPath));
+        throw LanguageError(conversiontext::noSound(outputPath));
     const QByteArray info = lameInfoFrame(mp3, samples, lameEncoderDelay);
     QString error;
     bool nameWasTaken = false;
     if (!writeNewFile(outputPath, info + mp3, existing, &error, &nameWasTaken)) {
         if (nameWasTaken)
-            throw Error(u"\"%1\" already exists; it was left as it is."_s.arg(outputPath));
-        throw Error(u"\"%1\" could not be written: %2"_s.arg(outputPath, error));
+            throw LanguageError(conversiontext::outputExists(outputPath));
+        throw LanguageError(conversiontext::notWritten(outputPath, error));
     }
 }
 
@@ -342,7 +332,7 @@ GstElement* addFileDecoder(GstElement* pipeline, const QString& inputPath)
     // The path is handed over as a property, never parsed as part of a pipeline description.
     g_object_set(source, "location", QFile::encodeName(inputPath).constData(), nullptr);
     if (!gst_element_link(source, decoder))
-        throw Error(u"The GStreamer decoder could not be linked."_s);
+        throw LanguageError(conversiontext::elementsNotLinked());
     return decoder;
 }
 
@@ -357,10 +347,11 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
     qint64 samples = 0;
     GstElement* tail = addEncoderTail(pipeline.get(), encoding, &samples);
     linkFirstAudioStream(decoder, tail);
-    const Encoded encoded =
-        runToEnd(pipeline.get(), u"\"%1\" could not be converted:"_s.arg(inputPath));
+    const Encoded encoded = runToEnd(pipeline.get(), [&](const QString& reason) {
+        return conversiontext::notConverted(inputPath, reason);
+    });
     if (samples <= 0)
-        throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
+        throw LanguageError(conversiontext::noDecodedAudio(inputPath));
     checkWhole(encoded, samples, encoding, inputPath);
     checkEncodedAs(encoded.mp3, encoding, outputPath);
     writeMp3(encoded.mp3, samples, outputPath, existing);
@@ -379,16 +370,20 @@ void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& 
     gst_caps_unref(caps);
     qint64 samples = 0;
     if (!gst_element_link(source, addEncoderTail(pipeline.get(), encoding, &samples)))
-        throw Error(u"The GStreamer encoder could not be linked."_s);
+        throw LanguageError(conversiontext::elementsNotLinked());
     const QByteArray mp3 =
-        runToEnd(pipeline.get(), u"\"%1\" could not be encoded:"_s.arg(outputPath), [&] {
-            GstBuffer* buffer = gst_buffer_new_memdup(pcm.constData(), gsize(pcm.size()));
-            GST_BUFFER_PTS(buffer) = 0;
-            GST_BUFFER_DURATION(buffer) =
-                gst_util_uint64_scale(guint64(pcm.size() / 2), GST_SECOND, guint64(pcmRate));
-            gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
-            gst_app_src_end_of_stream(GST_APP_SRC(source));
-        }).mp3;
+        runToEnd(
+            pipeline.get(),
+            [&](const QString& reason) { return conversiontext::notEncoded(outputPath, reason); },
+            [&] {
+                GstBuffer* buffer = gst_buffer_new_memdup(pcm.constData(), gsize(pcm.size()));
+                GST_BUFFER_PTS(buffer) = 0;
+                GST_BUFFER_DURATION(buffer) =
+                    gst_util_uint64_scale(guint64(pcm.size() / 2), GST_SECOND, guint64(pcmRate));
+                gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+                gst_app_src_end_of_stream(GST_APP_SRC(source));
+            })
+            .mp3;
     checkEncodedAs(mp3, encoding, outputPath);
     writeMp3(mp3, samples, outputPath, existing);
 }
@@ -408,12 +403,16 @@ QByteArray gstreamerDecodeToPcm(const QString& inputPath, int sampleRate)
     gst_caps_unref(caps);
     g_object_set(sink, "sync", FALSE, nullptr);
     if (!gst_element_link_many(convert, resample, filter, sink, nullptr))
-        throw Error(u"The GStreamer elements of the decoder could not be linked."_s);
+        throw LanguageError(conversiontext::elementsNotLinked());
     linkFirstAudioStream(decoder, convert);
     QByteArray pcm =
-        runToEnd(pipeline.get(), u"\"%1\" could not be decoded:"_s.arg(inputPath), {}, "pcm").mp3;
+        runToEnd(
+            pipeline.get(),
+            [&](const QString& reason) { return conversiontext::notConverted(inputPath, reason); },
+            {}, "pcm")
+            .mp3;
     if (pcm.isEmpty())
-        throw Error(u"\"%1\" holds no audio that could be decoded."_s.arg(inputPath));
+        throw LanguageError(conversiontext::noDecodedAudio(inputPath));
     return pcm;
 }
 

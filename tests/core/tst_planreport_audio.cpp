@@ -85,16 +85,23 @@ void TestAudioDuration::durations_data()
     QTest::newRow("junk before the first frame")
         << QByteArray("\xFF\x00junk", 6) + mpeg2 << qint64(3600);
     // MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417-byte frames of 1152 samples.
-    QTest::newRow("MPEG-1 layer III") << frames(0xFB, 0x90, 417, 383) << qint64(10004);
+    // 10004.9 ms, rounded as the preview rounds it.
+    QTest::newRow("MPEG-1 layer III") << frames(0xFB, 0x90, 417, 383) << qint64(10005);
     // MPEG-2 layer II, 16 kbit/s, 16 kHz: 144-byte frames of 1152 samples, 72 ms each; only
     // layer III halves the samples of MPEG-2.
     QTest::newRow("MPEG-2 layer II") << frames(0xF5, 0x28, 144, 100) << qint64(7200);
     QTest::newRow("a cut last frame is not counted")
         << mpeg2 + mpegFrame(0xF3, 0x28, 72).left(40) << qint64(3600);
     QTest::newRow("wave") << wave(16000, 24000) << qint64(1500);
+    // Samples that happen to look like MPEG frames are still samples: 7200 bytes at 16000 a
+    // second, not 100 frames of 36 ms.
+    QTest::newRow("wave of PCM that looks like frames")
+        << wave(16000, 0).chopped(4) + QByteArray("\x20\x1C\0\0", 4) + mpeg2 << qint64(450);
     QTest::newRow("empty") << QByteArray() << qint64(-1);
     QTest::newRow("text") << QByteArray("not a prompt at all") << qint64(-1);
-    QTest::newRow("free-format bit rate") << frames(0xF3, 0x00, 72, 10) << qint64(-1);
+    // Free format is read as the preview reads it (and warned about there): MPEG-2 at 22.05 kHz,
+    // ten 72-byte frames of 576 samples.
+    QTest::newRow("free-format bit rate") << frames(0xF3, 0x00, 72, 10) << qint64(261);
     // A chunk size that would wrap a 32-bit position back onto the same chunk: the reader must
     // stop at the end of the file instead of going round for ever.
     QTest::newRow("chunk size wrapping 32 bits")

@@ -1,6 +1,10 @@
 // What a prompt file holds, read from its bytes: format, duration and what is wrong with it.
 #include "audio/promptaudio.h"
+#include "audio/statedlength.h"
 #include "support/audiofiles.h"
+#include "support/programfolder.h"
+#include "voiceset/audioduration.h"
+#include "voiceset/promptdescription.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +74,65 @@ QByteArray wave(int milliseconds)
     return bytes + QByteArray(milliseconds * 16, '\0');
 }
 
+// A VBRI information frame (as another encoder writes it first) counting frameCount frames.
+QByteArray vbriFrame(quint32 frameCount)
+{
+    QByteArray frame = telephony(1);
+    frame.replace(36, 4, "VBRI");
+    qToBigEndian(frameCount, frame.data() + 50);
+    return frame;
+}
+
+// A 16-bit mono PCM WAV file at 8 kHz whose data chunk states statedSize bytes and holds
+// presentMs of them.
+QByteArray statedWave(quint32 statedSize, int presentMs)
+{
+    QByteArray bytes = wave(0);
+    qToLittleEndian(quint32(8000), bytes.data() + 24);  // sample rate
+    qToLittleEndian(quint32(16000), bytes.data() + 28); // bytes a second
+    qToLittleEndian(statedSize, bytes.data() + 40);
+    return bytes + QByteArray(presentMs * 16, '\0');
+}
+
+// An Ogg page of one stream (no checksum: nothing here reads it). type: 2 first page, 4 last.
+QByteArray oggPage(int type, qint64 granule, const QByteArray& body)
+{
+    QByteArray page("OggS\0", 5);
+    page += char(type);
+    char raw[8];
+    qToLittleEndian(granule, raw);
+    page.append(raw, 8);
+    page += QByteArray("\x07\0\0\0", 4) + QByteArray(8, '\0'); // serial, sequence, checksum
+    QByteArray lacing;
+    for (qsizetype left = body.size(); left >= 0; left -= 255)
+        lacing += char(qMin<qsizetype>(left, 255));
+    return page + char(lacing.size()) + lacing + body;
+}
+
+// An Ogg stream of a codec's first packet and two pages of sound ending at granules half and
+// whole; the last one marked as the end when ended.
+QByteArray oggStream(const QByteArray& head, qint64 half, qint64 whole, bool ended = true)
+{
+    return oggPage(2, 0, head) + oggPage(0, half, QByteArray(300, 'a')) +
+           oggPage(ended ? 4 : 0, whole, QByteArray(300, 'b'));
+}
+
+QByteArray vorbisHead(quint32 rate)
+{
+    QByteArray head("\x01vorbis\0\0\0\0\x01", 12);
+    char raw[4];
+    qToLittleEndian(rate, raw);
+    return head + QByteArray(raw, 4) + QByteArray(14, '\0');
+}
+
+QByteArray opusHead(quint16 preSkip)
+{
+    QByteArray head("OpusHead\x01\x01", 10);
+    char raw[2];
+    qToLittleEndian(preSkip, raw);
+    return head + QByteArray(raw, 2) + QByteArray("\x80\xBB\0\0\0\0\0", 7);
+}
+
 } // namespace
 
 class TestPromptAudio : public QObject
@@ -81,6 +144,8 @@ private slots:
     void formats();
     void everyEncodersFiles_data();
     void everyEncodersFiles();
+    void statedLengths_data();
+    void statedLengths();
     void problems_data();
     void problems();
     void unreadableFile();
@@ -224,6 +289,99 @@ void TestPromptAudio::everyEncodersFiles()
     QCOMPARE(audio.format->bitRate, bitRate);
     QVERIFY2(qAbs(audio.format->durationMs - trueMs) <= 50,
              qPrintable(u"%1 ms, not %2 ms"_s.arg(audio.format->durationMs).arg(trueMs)));
+
+    // The plan, the set's comparison, prompt info and the preview tell the reader's length.
+    QCOMPARE(audioDurationMs(bytes), std::optional<qint64>(audio.format->durationMs));
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    folder.writeFile(u"prompt.mp3"_s, bytes);
+    const QString path = folder.filePath(u"prompt.mp3"_s);
+    QCOMPARE(audioFileDurationMs(path), std::optional<qint64>(audio.format->durationMs));
+    QCOMPARE(describePromptFile(folder.installation(), path, u"prompt.mp3"_s).durationMs,
+             std::optional<qint64>(audio.format->durationMs));
+}
+
+// What a file says of its own length against what it holds: a file cut short or overwritten is
+// told from one whose encoder simply said nothing.
+void TestPromptAudio::statedLengths_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("read"); // false: no length can be told
+    QTest::addColumn<qint64>("presentMs");
+    QTest::addColumn<qint64>("statedMs"); // -1: the file states none
+    QTest::addColumn<bool>("cut");
+
+    // 100 frames of 576 samples at 8 kHz are 7200 ms.
+    QTest::newRow("Info count at the end")
+        << infoFrame(576, 1264, 100, "LAME3.100") + telephony(100) << true
+        << qint64((57600 - 576 - 1264) / 8) << qint64((57600 - 576 - 1264) / 8) << false;
+    QTest::newRow("Info count past a cut end")
+        << infoFrame(576, 1264, 200, "LAME3.100") + telephony(100) << true
+        << qint64((57600 - 576) / 8) << qint64((115200 - 576 - 1264) / 8) << true;
+    QTest::newRow("Info count past the end by the frame some encoders count")
+        << infoFrame(576, 0, 101, "LAME3.100") + telephony(100) << true << qint64((57600 - 576) / 8)
+        << qint64((58176 - 576) / 8) << false;
+    QTest::newRow("Info frame without a count")
+        << infoFrame(576, 960, 0, "LAME3.100") + telephony(100) << true
+        << qint64((57600 - 576 - 960) / 8) << qint64(-1) << false;
+    QTest::newRow("VBRI count past a cut end")
+        << vbriFrame(150) + telephony(100) << true << qint64(7200) << qint64(10800) << true;
+    QTest::newRow("VBRI count at the end")
+        << vbriFrame(100) + telephony(100) << true << qint64(7200) << qint64(7200) << false;
+    QTest::newRow("ID3v2 tag running past the end")
+        << QByteArray("ID3\x03\x00\x00\x00\x00\x10\x00", 10) + QByteArray(500, '\0') << true
+        << qint64(0) << qint64(-1) << true;
+    QTest::newRow("plain frames") << telephony(10) << true << qint64(720) << qint64(-1) << false;
+    // 8 kHz 16-bit mono: 16 bytes a millisecond.
+    QTest::newRow("WAV whole") << statedWave(16 * 1500, 1500) << true << qint64(1500)
+                               << qint64(1500) << false;
+    QTest::newRow("WAV cut short")
+        << statedWave(16 * 6000, 2700) << true << qint64(2700) << qint64(6000) << true;
+    QTest::newRow("WAV short of one sample")
+        << statedWave(16 * 1500, 1500).chopped(2) << true << qint64(1499) << qint64(1500) << true;
+    QTest::newRow("WAV short of less than a sample")
+        << statedWave(16 * 1500 + 1, 1500) << true << qint64(1500) << qint64(1500) << false;
+    QTest::newRow("WAV of a recorder that never finished")
+        << statedWave(0xFFFFFFFF, 800) << true << qint64(800) << qint64(-1) << false;
+    QTest::newRow("WAV stating no size")
+        << statedWave(0, 800) << true << qint64(800) << qint64(-1) << false;
+    QTest::newRow("Ogg Vorbis whole") << oggStream(vorbisHead(44100), 44100, 88200) << true
+                                      << qint64(2000) << qint64(-1) << false;
+    QTest::newRow("Ogg Vorbis without its last page")
+        << oggStream(vorbisHead(44100), 44100, 88200).chopped(27 + 2 + 300) << true << qint64(1000)
+        << qint64(-1) << true;
+    QTest::newRow("Ogg Vorbis with its last page cut")
+        << oggStream(vorbisHead(44100), 44100, 88200).chopped(100) << true << qint64(1000)
+        << qint64(-1) << true;
+    QTest::newRow("Ogg Vorbis never ended") << oggStream(vorbisHead(44100), 44100, 88200, false)
+                                            << true << qint64(2000) << qint64(-1) << true;
+    QTest::newRow("Opus whole, less its pre-skip")
+        << oggStream(opusHead(312), 48312, 96312) << true << qint64(2000) << qint64(-1) << false;
+    QTest::newRow("Opus without its last page")
+        << oggStream(opusHead(312), 48312, 96312).chopped(27 + 2 + 300) << true << qint64(1000)
+        << qint64(-1) << true;
+    QTest::newRow("Ogg of another codec") << oggStream("\x7F"
+                                                       "FLAC",
+                                                       10, 20)
+                                          << false << qint64(0) << qint64(-1) << false;
+    QTest::newRow("FLAC") << flac() << false << qint64(0) << qint64(-1) << false;
+    QTest::newRow("text") << QByteArray("not a prompt") << false << qint64(0) << qint64(-1)
+                          << false;
+}
+
+void TestPromptAudio::statedLengths()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, read);
+    QFETCH(qint64, presentMs);
+    QFETCH(qint64, statedMs);
+    QFETCH(bool, cut);
+    const std::optional<StatedLength> length = readStatedLength(bytes);
+    QCOMPARE(length.has_value(), read);
+    if (!length)
+        return;
+    QCOMPARE(length->presentMs, presentMs);
+    QCOMPARE(length->statedMs.value_or(-1), statedMs);
+    QCOMPARE(length->cut, cut);
 }
 
 void TestPromptAudio::problems_data()

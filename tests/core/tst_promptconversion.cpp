@@ -1,12 +1,14 @@
 // Prompts made at test time: WAV and MP3 converted to mono MP3, text spoken in three voices, and
 // what is left behind when the input is bad or the writer is killed.
 #include "audio/audiotools.h"
+#include "audio/conversiontexts.h"
 #include "audio/mp3encoder.h"
 #include "audio/mp3encoding.h"
 #include "audio/promptaudio.h"
 #include "audio/promptconversion.h"
 #include "audio/speech.h"
 #include "settings/error.h"
+#include "settings/language.h"
 #include "support/audiofiles.h"
 #include "support/clirun.h"
 #include "support/gstreamerfiles.h"
@@ -84,6 +86,7 @@ private slots:
     void folderConversionReplacesNothing();
     void cliVerbs();
     void killedConversionLeavesOldOrNew();
+    void failureTextsAreTheLanguageFiles();
 };
 
 void TestPromptConversion::convertsToTheAskedFormat_data()
@@ -181,16 +184,34 @@ void TestPromptConversion::keepsTheWholeInput()
 }
 
 // An input that ends before its container says it does is refused with how much of it could
-// be read; nothing is written and the CLI fails.
+// be read, before or after decoding; nothing is written and the CLI fails.
 void TestPromptConversion::damagedInputIsReported_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<QStringList>("chain"); // GStreamer elements; empty: made by this program
     QTest::addColumn<int>("sampleRate");
-    QTest::addColumn<bool>("overwritten"); // the middle overwritten, or all after it cut off
-    QTest::newRow("FLAC cut short") << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << false;
+    QTest::addColumn<QString>("damage"); // cut, overwritten, last page, tag
+    QTest::addColumn<QString>("told");
+    const QString ofSix = u" of its 6.0 s could be read; nothing was written."_s;
+    const QString cutShort = u" is damaged: it is cut short, and only "_s;
+    const QStringList vorbis{u"vorbisenc"_s, u"oggmux"_s};
+    const QStringList opus{u"opusenc"_s, u"oggmux"_s};
+    QTest::newRow("FLAC cut short")
+        << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << u"cut"_s << ofSix;
     QTest::newRow("FLAC overwritten in the middle")
-        << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << true;
+        << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << u"overwritten"_s << ofSix;
+    QTest::newRow("WAV cut short")
+        << u"in.wav"_s << QStringList() << 8000 << u"cut"_s << u" is damaged: only 2.7 s"_s + ofSix;
+    QTest::newRow("MP3 cut short, its Info frame counting more")
+        << u"in.mp3"_s << QStringList() << 8000 << u"cut"_s << ofSix;
+    QTest::newRow("MP3 behind an ID3v2 tag longer than the file")
+        << u"in.mp3"_s << QStringList() << 8000 << u"tag"_s << cutShort + u"0.0 s of it"_s;
+    QTest::newRow("Ogg Vorbis cut short") << u"in.ogg"_s << vorbis << 44100 << u"cut"_s << cutShort;
+    QTest::newRow("Ogg Vorbis without its last page")
+        << u"in.ogg"_s << vorbis << 44100 << u"last page"_s << cutShort;
+    QTest::newRow("Opus cut short") << u"in.opus"_s << opus << 48000 << u"cut"_s << cutShort;
+    QTest::newRow("Opus without its last page")
+        << u"in.opus"_s << opus << 48000 << u"last page"_s << cutShort;
 }
 
 void TestPromptConversion::damagedInputIsReported()
@@ -198,19 +219,38 @@ void TestPromptConversion::damagedInputIsReported()
     QFETCH(QString, name);
     QFETCH(QStringList, chain);
     QFETCH(int, sampleRate);
-    QFETCH(bool, overwritten);
+    QFETCH(QString, damage);
+    QFETCH(QString, told);
     QTemporaryDir dir;
     const QString source = dir.filePath(name);
-    const QString missing = gstreamerTone(source, chain, sampleRate, 6000);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(u"the GStreamer element %1 is not installed"_s.arg(missing)));
-    if (QTest::currentTestFailed())
-        return;
+    if (name.endsWith(u".wav"_s)) {
+        writeBytes(source, toneWave(sampleRate, 1, 6000));
+    } else if (name.endsWith(u".mp3"_s)) {
+        // Ours: its information frame counts the frames it wrote.
+        encodePcmToMp3(toneWave(sampleRate, 1, 6000).mid(44), sampleRate, source,
+                       Mp3Encoding{sampleRate, 32});
+    } else {
+        const QString missing = gstreamerTone(source, chain, sampleRate, 6000);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(u"the GStreamer element %1 is not installed"_s.arg(missing)));
+        if (QTest::currentTestFailed())
+            return;
+    }
     QFile file(source);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    if (overwritten) {
+    if (damage == u"overwritten"_s) {
         QVERIFY(file.seek(file.size() * 45 / 100));
         QVERIFY(file.write(QByteArray(int(file.size() / 10), '\xa5')) > 0);
+    } else if (damage == u"last page"_s) {
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.lastIndexOf("OggS") > 0);
+        QVERIFY(file.resize(bytes.lastIndexOf("OggS")));
+    } else if (damage == u"tag"_s) {
+        // A tag that says it is longer than the file: the audio after it went.
+        const QByteArray bytes = file.readAll();
+        QVERIFY(file.resize(0) && file.seek(0));
+        QVERIFY(file.write(QByteArray("ID3\x03\x00\x00\x00\x7F\x7F\x7F", 10)) == 10);
+        QVERIFY(file.write(bytes) == bytes.size());
     } else {
         QVERIFY(file.resize(file.size() * 45 / 100));
     }
@@ -221,13 +261,14 @@ void TestPromptConversion::damagedInputIsReported()
         convertToMp3(source, output, Mp3Encoding{});
         QFAIL("a damaged input was converted");
     } catch (const Error& error) {
-        QVERIFY2(error.description().contains(name) &&
-                     error.description().contains(u" of its 6.0 s could be read"_s),
+        QVERIFY2(error.description().startsWith(u'"' + source + u'"') &&
+                     error.description().contains(told),
                  qPrintable(error.description()));
     }
     const CliResult result = runCli({u"prompt"_s, u"convert"_s, source, output});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.contains(u" of its 6.0 s could be read"_s), qPrintable(result.err));
+    QVERIFY2(result.err.contains(told), qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(output));
     QCOMPARE(folderHashes(dir.path()), before);
 }
 
@@ -366,7 +407,7 @@ void TestPromptConversion::refusedEncodings()
     QFETCH(int, sampleRate);
     QFETCH(int, bitRate);
     const Mp3Encoding encoding{sampleRate, bitRate};
-    QVERIFY(!encoding.problem().isEmpty());
+    QVERIFY(encoding.problem());
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(Error,
                              convertToMp3(deliveredWelcome, dir.filePath(u"out.mp3"_s), encoding));
@@ -478,9 +519,10 @@ void TestPromptConversion::encoderChangeIsRefused()
     writeBytes(wave, toneWave(24000, 1, 300));
     const QString output = dir.filePath(u"out.mp3"_s);
     // Past the settings' own check, straight to the encoder.
-    const QString failure =
+    const AudioFailure failure =
         audioTools().convertToMp3(wave, output, Mp3Encoding{24000, 144}, ExistingFile::Keep);
-    QVERIFY2(failure.contains(u"not mono 24000 Hz at 144 kbit/s"_s), qPrintable(failure));
+    QVERIFY(failure);
+    QCOMPARE(*failure, conversiontext::encodedOtherwise(output, 24000, 160, 24000, 144));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"in.wav"_s});
 }
 
@@ -514,7 +556,7 @@ void TestPromptConversion::folderConversionReplacesNothing()
     result = convertFiles(filesToConvert(dir.path()), dir.path(), Mp3Encoding{}, {});
     QVERIFY(!result.cancelled);
     QCOMPARE(result.converted, 1);
-    QCOMPARE(result.failures, QStringList());
+    QCOMPARE(result.failures, QList<LanguageText>());
     auto after = folderHashes(dir.path());
     QVERIFY(after.remove(u"b.mp3"_s) == 1);
     QCOMPARE(after, before);
@@ -594,6 +636,48 @@ void TestPromptConversion::killedConversionLeavesOldOrNew()
         writeBytes(out, "the old prompt");
     }
     qInfo("old %d times, new %d times", sawOld, sawNew);
+}
+
+// The command line prints a failure's English wording; the windows take it from the language
+// files. Both say the same in English, and each language file has its own wording.
+void TestPromptConversion::failureTextsAreTheLanguageFiles()
+{
+    using namespace conversiontext;
+    const QString file = u"/recordings/a.wav"_s;
+    const QList<LanguageText> texts{
+        notAFile(file),
+        unreadable(file),
+        damaged(file, 2700, 6000),
+        cutShort(file, 2700),
+        notConverted(file, u"reason"_s),
+        notEncoded(file, u"reason"_s),
+        noDecodedAudio(file),
+        encodedOtherwise(file, 24000, 160, 24000, 144),
+        noSound(file),
+        outputExists(file),
+        notWritten(file, u"reason"_s),
+        elementMissing(u"lamemp3enc"_s),
+        gstreamerNotStarted(u"reason"_s),
+        elementsNotLinked(),
+        convertedExists(file, file),
+        encodingRefused(9000, 32, mp3EncodingChoices()),
+        settingRefused(u"9000"_s, u"32"_s, file, mp3EncodingChoices()),
+        nothingToSpeak(),
+        speechNotStarted(),
+        voiceMissing(u"yue"_s),
+        notSpoken(),
+        noSpeech(),
+    };
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    for (const LanguageText& text : texts) {
+        QCOMPARE(LoadText(folder.installation(), text.section, text.key), text.english);
+        QCOMPARE(textIn(folder.installation(), text), englishText(text));
+        for (int language : {1, 2}) {
+            const QString wording =
+                LoadText(folder.installation({}, language), text.section, text.key);
+            QVERIFY2(!wording.isEmpty() && wording != text.english, qPrintable(text.key));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPromptConversion)

@@ -460,11 +460,12 @@ private slots:
         fixture.doubleClick(0);
         QVERIFY(fixture.dialogs().unanswered().isEmpty());
         QCOMPARE(fixture.dialogs().questions().size(), 1);
-        // The refusal names the setting and the file it is in.
+        // The refusal names the setting and the file it is in, in the language file's words.
         QCOMPARE(fixture.dialogs().messages().size(), accepted && expected.isEmpty() ? 1 : 0);
         if (!fixture.dialogs().messages().isEmpty()) {
             const QString text = fixture.dialogs().messages().first().text;
-            QVERIFY2(text.contains(u"SampleRate=9000"_s) && text.contains(u"config.ini"_s),
+            QVERIFY2(text.startsWith(u"Encoding SampleRate=9000, BitRate=32 of "_s) &&
+                         text.contains(u"config.ini refused: "_s),
                      qPrintable(text));
         }
         QCOMPARE(fixture.box(0)->text(), expected.isEmpty() ? u"Old.mp3"_s : expected);
