@@ -207,7 +207,8 @@ with ivrdesk-cli, which does the same work from scripts.")
 # (decodebin, audioconvert, audioresample, appsrc and appsink from -base; lamemp3enc, the
 # decoders of WAV and FLAC from -good), espeak-ng's voices, Qt's SQLite driver for the catalogue
 # and the back end of Qt Multimedia for Play (on GStreamer, in libqt6multimedia6 itself, which the
-# playback module links).
+# playback module links; it plays through playbin from -base and the desktop's sound server from
+# -good).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, espeak-ng-data, libqt6sql6-sqlite")

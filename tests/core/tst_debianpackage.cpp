@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("SQLite driver") << u"qt6/plugins/sqldrivers/libqsqlite.so"_s;
         QTest::newRow("Qt Multimedia back end")
             << u"qt6/plugins/multimedia/libgstreamermediaplugin.so"_s;
+        QTest::newRow("Play: the sound output it picks") << u"gstreamer-1.0/libgstautodetect.so"_s;
+        QTest::newRow("Play: the desktop's sound server") << u"gstreamer-1.0/libgstpulseaudio.so"_s;
         QTest::newRow("linked: Qt Core") << u"libQt6Core.so.6"_s;
         QTest::newRow("linked: libarchive") << u"libarchive.so.13"_s;
         QTest::newRow("linked: GStreamer") << u"libgstreamer-1.0.so.0"_s;
