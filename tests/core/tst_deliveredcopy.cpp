@@ -230,10 +230,15 @@ void enlarge(const QString& deliveredFolder)
 
 // What may be beside the user's folder in the data folder after a kill: the folder, its lock
 // and the staging folder of a first start.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
 QStringList unexpectedBeside(const QString& dataHome)
 {
-    QStringList entries = QDir(dataHome).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot);
+    QStringList entries = entriesOf(dataHome);
     entries.removeAll(u"ivrdesk"_s);
     entries.removeAll(u"ivrdesk.lock"_s);
     entries.removeAll(u".ivrdesk.ivrdesk-staging"_s);
@@ -268,9 +273,7 @@ void TestDeliveredCopy::theFirstStartKilledLeavesNoFolderOrAllOfIt()
         QCOMPARE(ivr::test::runCliCopy(program.cli(), libraries, program.environment()).exitCode,
                  0);
         QCOMPARE(treeDigest(program.userFolder()), whole);
-        QCOMPARE(QDir(program.dataHome())
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"ivrdesk"_s});
+        QCOMPARE(entriesOf(program.dataHome()), QStringList{u"ivrdesk"_s});
     }
     qInfo("%d first starts of %d were killed while running", killed, rounds);
     QVERIFY(killed > 0);
@@ -333,9 +336,7 @@ void TestDeliveredCopy::aNewPackageKilledLeavesEachFileOldOrNew()
         QCOMPARE(ivr::test::runCliCopy(program.cli(), libraries, program.environment()).exitCode,
                  0);
         QCOMPARE(treeDigest(program.userFolder()), whole);
-        QCOMPARE(QDir(program.dataHome())
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"ivrdesk"_s});
+        QCOMPARE(entriesOf(program.dataHome()), QStringList{u"ivrdesk"_s});
     }
     qInfo("%d upgrades of %d were killed while running", killed, rounds);
     QVERIFY(killed > 0);
@@ -365,9 +366,7 @@ void TestDeliveredCopy::startsAtOnceMakeOneFolder()
             whole = treeDigest(program.userFolder());
         QCOMPARE(treeDigest(program.userFolder()), whole);
         QCOMPARE(unexpectedBeside(program.dataHome()), QStringList());
-        QCOMPARE(QDir(program.dataHome())
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"ivrdesk"_s});
+        QCOMPARE(entriesOf(program.dataHome()), QStringList{u"ivrdesk"_s});
     }
     QCOMPARE(treeDigest(program.userFolder(), skipRecord), treeDigest(program.deliveredFolder()));
 }
