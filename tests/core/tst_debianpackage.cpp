@@ -182,6 +182,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_work.filePath(u"home/.local"_s)));
     }
 
+    // The modules load from /usr/lib/ivrdesk/lib and find the system's GStreamer elements and
+    // espeak-ng voices, which the package brings none of.
+    void conversionAndSpeechWorkInstalled_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // OUT stands for the prompt made
+        QTest::newRow("convert") << QStringList{
+            u"prompt"_s, u"convert"_s, root() + u"/usr/share/ivrdesk/tone/SFTONE.wav"_s, u"OUT"_s};
+        for (const QString& language : {u"en"_s, u"zh"_s, u"yue"_s}) {
+            QTest::addRow("speak %s", qPrintable(language)) << QStringList{
+                u"prompt"_s, u"speak"_s, u"--lang"_s, language, u"1 2 3"_s, u"OUT"_s};
+        }
+    }
+
+    void conversionAndSpeechWorkInstalled()
+    {
+        QFETCH(QStringList, arguments);
+        const QString out = m_work.filePath(u"prompt-%1.mp3"_s.arg(++m_prompts));
+        arguments.replace(arguments.indexOf(u"OUT"_s), out);
+        const ProcessResult made =
+            runProcess(root() + u"/usr/bin/ivrdesk-cli"_s, arguments, environment());
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const ProcessResult info = runProcess(root() + u"/usr/bin/ivrdesk-cli"_s,
+                                              {u"prompt"_s, u"info"_s, out}, environment());
+        QVERIFY2(info.out.startsWith(u"MPEG\t"_s), qPrintable(info.out + info.err));
+    }
+
     void lintianFindsNoError()
     {
         const ProcessResult lintian =
@@ -307,6 +333,7 @@ private:
 
     QTemporaryDir m_work;
     QString m_package;
+    int m_prompts = 0;
 };
 
 QTEST_GUILESS_MAIN(TestDebianPackage)
