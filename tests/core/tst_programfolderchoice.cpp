@@ -166,8 +166,9 @@ private slots:
         if (portable)
             QVERIFY(QFile::copy(installed.cli(), cli));
 
-        const QStringList arguments = home ? QStringList{u"--home"_s, other.path(), u"libraries"_s}
-                                           : QStringList{u"libraries"_s};
+        QStringList arguments{u"libraries"_s};
+        if (home)
+            arguments = QStringList{u"--home"_s, other.path()} + arguments;
         const ivr::test::CliResult result = runCliCopy(cli, arguments, installed.environment());
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QStringList expected{u"Default"_s, u"MultiSegment"_s};
