@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -162,6 +164,28 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, ExistingFile exi
         *error = file.errorString().isEmpty() ? u"%1 could not be written."_s.arg(path)
                                               : file.errorString();
     return written;
+}
+
+int removeKilledNewFiles(const QString& folder)
+{
+    // The names of temporaryName(), with the suffix of a named temporary file.
+    static const QRegularExpression hiddenName(
+        uR"(^\..+\.([0-9]+)-[0-9]+\.ivrdesk-new(\.[^/]*)?$)"_s);
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = hiddenName.match(name);
+        if (!match.hasMatch())
+            continue;
+        bool isNumber = false;
+        const pid_t writer = pid_t(match.captured(1).toLong(&isNumber));
+        const bool writerGone = isNumber && writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH;
+        if (!writerGone)
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace ivr

@@ -62,6 +62,11 @@ private:
     QString m_errorString;
 };
 
+// A writer told to replace names its file with a hidden name for a moment before renaming it
+// over the target; killed in that moment, it leaves the hidden name. Removes those in folder
+// whose writer is gone; a running writer's are left alone. Returns how many it removed.
+int removeKilledNewFiles(const QString& folder);
+
 // Writes bytes as a new file at path by the rule given; false, with the reason in error and
 // nothing at the name touched, when it could not.
 bool writeNewFile(const QString& path, const QByteArray& bytes, ExistingFile existing,

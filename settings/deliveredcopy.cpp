@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <chrono>
 
@@ -205,6 +206,12 @@ void bringUpToDate(const QString& deliveredFolder, const QString& programFolder,
 {
     const QHash<QString, QByteArray> lastDelivered =
         parseRecord(contentsOf(programFolder + u'/' + recordPath));
+    // A start killed while it put a file in place left that file's hidden name.
+    QSet<QString> folders{QFileInfo(programFolder + u'/' + recordPath).path()};
+    for (auto it = programFiles.cbegin(); it != programFiles.cend(); ++it)
+        folders.insert(QFileInfo(programFolder + u'/' + it.key()).path());
+    for (const QString& folder : std::as_const(folders))
+        removeKilledNewFiles(folder);
     for (auto it = programFiles.cbegin(); it != programFiles.cend(); ++it) {
         const QString path = programFolder + u'/' + it.key();
         const bool unchangedByPackage = lastDelivered.value(it.key()) == sha256(it.value());

@@ -302,8 +302,11 @@ void TestDeliveredCopy::aNewPackageKilledLeavesEachFileOldOrNew()
                  0);
         program.deliver(newPackage.path());
     };
+    // Left out of what must stay as it was: the program's data, and the hidden name of a file a
+    // killed start was putting in place, which the next start takes away.
     const auto usersData = [](const QString& path) {
-        return ivr::isDeliveredProgramData(path) || path == record;
+        return ivr::isDeliveredProgramData(path) || path == record ||
+               path.endsWith(u".ivrdesk-new"_s);
     };
 
     seedOld();
@@ -324,7 +327,7 @@ void TestDeliveredCopy::aNewPackageKilledLeavesEachFileOldOrNew()
         QCOMPARE(treeDigest(program.userFolder(), usersData), users);
         for (const QString& line : treeDigest(program.userFolder())) {
             const QString path = line.section(u' ', 0, 0);
-            if (!ivr::isDeliveredProgramData(path))
+            if (!ivr::isDeliveredProgramData(path) || path.endsWith(u".ivrdesk-new"_s))
                 continue;
             const QByteArray now = fileContents(program.userFolder() + u'/' + path);
             QVERIFY2(now == fileContents(newPackage.filePath(path)) ||

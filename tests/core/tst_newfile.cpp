@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -188,6 +189,34 @@ private slots:
                                     QDir::NoDotAndDotDot),
                      QStringList{u"race.zip"_s});
         }
+    }
+
+    // A writer killed between the hidden name and the rename leaves that name; the next writer
+    // takes it away, but never one of a writer still at work.
+    void removesWhatKilledWritersLeft()
+    {
+        QProcess gone;
+        gone.start(u"true"_s, {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadWriter = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const qint64 liveWriter = QCoreApplication::applicationPid();
+        QTemporaryDir dir;
+        const QStringList left{u".greeting.mp3.%1-1.ivrdesk-new"_s.arg(deadWriter),
+                               u".config.ini.%1-0.ivrdesk-new.Ab12Cd"_s.arg(deadWriter)};
+        const QStringList kept{u".night.mp3.%1-1.ivrdesk-new"_s.arg(liveWriter),
+                               u".hidden.ivrdesk-new"_s, u"a.%1-1.ivrdesk-new"_s.arg(deadWriter),
+                               u"greeting.mp3"_s};
+        for (const QString& name : left + kept) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(removeKilledNewFiles(dir.path()), 2);
+        QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList expected = kept;
+        present.sort();
+        expected.sort();
+        QCOMPARE(present, expected);
     }
 
     // Not committed, nothing is left in the folder.
