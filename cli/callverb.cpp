@@ -4,6 +4,7 @@
 #include "cli/planlibrary.h"
 #include "editor/callaudio.h"
 #include "settings/error.h"
+#include "settings/languagetext.h"
 #include "settings/settings.h"
 #include "voiceset/callscripts.h"
 
@@ -112,10 +113,10 @@ int runCall(Context& context, const QStringList& arguments)
         throw Error(u"There is no menu to call."_s);
 
     CallRehearsal call(script);
-    QString problem;
+    LanguageText problem;
     const auto refused = [&](bool taken) {
         if (!taken)
-            throw Error(problem);
+            throw LanguageError(problem);
     };
     refused(call.start(parsed.root.isEmpty() ? script.roots.first() : parsed.root, &problem));
     for (const QString& key : parsed.keys)
