@@ -14,6 +14,7 @@ public:
     bool hasUnsavedChanges() const override { return false; }
     bool saveChanges() override { return true; }
     void discardChanges() override {}
+    void showCallMenu(const QString&) override {}
 };
 
 } // namespace ivr::test
