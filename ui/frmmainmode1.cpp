@@ -139,7 +139,7 @@ void FrmMainMode1::buildControls()
             emit libraryReplaced();
     });
     QPushButton* cmdRehearse = newRehearsalButton(*this, m_installation, MultiSegment, this);
-    cmdRehearse->setGeometry(twipRect(10000, 2160, 2900, 400));
+    cmdRehearse->setGeometry(twipRect(10000, 2160, 1800, 400));
     setTabOrder(cmdHistory, cmdPreview); // as they stand, top to bottom
     setTabOrder(cmdPreview, cmdRehearse);
 

@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -142,13 +143,15 @@ QWidget* RehearsalWindow::buildKeypad()
 {
     auto* keypad = new QGroupBox(text(1016), this);
     keypad->setObjectName(u"fraKeypad"_s);
+    // As wide as its keys need: the rest goes to the transcript.
+    keypad->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(keypad);
     auto* keys = new QGridLayout;
     for (int digit = 0; digit <= 9; ++digit) {
         const QString key = QString::number(digit);
         auto* button = new QPushButton(key, keypad);
         button->setObjectName(u"cmdKey_"_s + key);
-        button->setMinimumSize(48, 36);
+        button->setFixedSize(56, 36);
         // A telephone's layout: 1 to 9 in rows of three, 0 below 8.
         if (digit == 0)
             keys->addWidget(button, 3, 1);
@@ -341,6 +344,9 @@ QPushButton* newRehearsalButton(EditorWindow& editor, const Installation& instal
         RehearsalWindow window(
             installation, std::move(script),
             [&editor](const QString& key) { editor.showCallMenu(key); }, nullptr, &editor);
+        // At the right of the editor's window, so that its menu tree stays in sight.
+        const QRect host = editor.window()->geometry();
+        window.move(std::max(host.left(), host.right() - window.width()), host.top() + 40);
         Dialogs::current().exec(&window);
         editor.showCallMenu(QString());
     });
