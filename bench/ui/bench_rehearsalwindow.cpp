@@ -60,8 +60,6 @@ void BM_KeyInTheWindow(benchmark::State& state)
 {
     const bool withEditor = state.range(0) != 0;
     ivr::Installation installation = RehearsedLibrary::shared().library.installation();
-    static const bool textsAdded = (addWindowTexts(installation), true);
-    benchmark::DoNotOptimize(textsAdded);
     QWidget mainWindow;
     ivr::FrmMain editor(installation, &mainWindow);
     editor.resize(1280, 720);
@@ -75,7 +73,11 @@ void BM_KeyInTheWindow(benchmark::State& state)
     }
     ivr::RehearsalWindow window(
         installation, std::move(script),
-        [&editor](const QString& key) { editor.showCallMenu(key); }, new SilentPlayer);
+        [&editor, withEditor](const QString& key) {
+            if (withEditor)
+                editor.showCallMenu(key);
+        },
+        new SilentPlayer);
     window.show();
     QCoreApplication::processEvents();
     auto* call = window.findChild<QPushButton*>(u"cmdCall"_s);
@@ -109,6 +111,7 @@ BENCHMARK(BM_KeyInTheWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    addWindowTexts(RehearsedLibrary::shared().library.installation());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,7 +14,6 @@ public:
     bool hasUnsavedChanges() const override { return false; }
     bool saveChanges() override { return true; }
     void discardChanges() override {}
-    void showCallMenu(const QString&) override {}
 };
 
 } // namespace ivr::test
