@@ -37,11 +37,6 @@ QString textField(const QJsonObject& object, const QString& key)
 
 } // namespace
 
-QString programVersion()
-{
-    return u"%1.%2.%3"_s.arg(IVR_VERSION_MAJOR).arg(IVR_VERSION_MINOR).arg(IVR_VERSION_PATCH);
-}
-
 QByteArray ArchiveManifest::toJson() const
 {
     const QJsonObject object{

@@ -28,7 +28,4 @@ struct ArchiveManifest
     static ArchiveManifest fromJson(const QByteArray& json);
 };
 
-// The version of this program, "major.minor.patch".
-QString programVersion();
-
 } // namespace ivr

@@ -11,6 +11,7 @@
 #include "files/newfile.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
+#include "settings/programversion.h"
 #include "voiceset/madelisting.h"
 #include "voiceset/openedlibraryplan.h"
 

@@ -114,13 +114,18 @@ int runCall(Context& context, const QStringList& arguments)
 
     CallRehearsal call(script);
     LanguageText problem;
-    const auto refused = [&](bool taken) {
-        if (!taken)
-            throw LanguageError(problem);
-    };
-    refused(call.start(parsed.root.isEmpty() ? script.roots.first() : parsed.root, &problem));
-    for (const QString& key : parsed.keys)
-        refused(key == u"-"_s ? call.dialNothing(&problem) : call.dial(key, &problem));
+    if (!call.start(parsed.root.isEmpty() ? script.roots.first() : parsed.root, &problem))
+        throw LanguageError(problem);
+    for (qsizetype i = 0; i < parsed.keys.size(); ++i) {
+        const QString& key = parsed.keys[i];
+        if (key == u"-"_s ? call.dialNothing(&problem) : call.dial(key, &problem))
+            continue;
+        // What the caller heard up to the refused key tells where the call went.
+        for (const CallStep& step : call.steps())
+            context.out << line(step) << '\n';
+        throw Error(u"Item %1 of KEYS (\"%2\") could not be dialled: %3"_s.arg(i + 1).arg(
+            key, englishText(problem)));
+    }
     for (const CallStep& step : call.steps())
         context.out << line(step) << '\n';
     if (!parsed.audio.isEmpty())

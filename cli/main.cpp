@@ -7,6 +7,7 @@
 #include "cli/importarchiveverb.h"
 #include "cli/importverb.h"
 #include "cli/iniverb.h"
+#include "cli/librariesverb.h"
 #include "cli/makeverb.h"
 #include "cli/options.h"
 #include "cli/planverb.h"
@@ -14,6 +15,7 @@
 #include "cli/restoreverb.h"
 #include "cli/verb.h"
 #include "settings/error.h"
+#include "settings/programversion.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -27,9 +29,9 @@ namespace {
 const QList<Verb>& verbs()
 {
     static const QList<Verb> all = {
-        iniVerb(),    planVerb(),          makeVerb(),    checkVerb(),   diagramVerb(),
-        exportVerb(), importArchiveVerb(), historyVerb(), restoreVerb(), importVerb(),
-        diffVerb(),   promptVerb(),        callVerb(),
+        iniVerb(),    planVerb(),          makeVerb(),      checkVerb(),   diagramVerb(),
+        exportVerb(), importArchiveVerb(), historyVerb(),   restoreVerb(), importVerb(),
+        diffVerb(),   promptVerb(),        librariesVerb(), callVerb(),
     };
     return all;
 }
@@ -66,7 +68,7 @@ QString help()
     return text + u"Exit status: 0 done, 1 failed, 2 bad arguments.\n"_s;
 }
 
-int runTool(const QStringList& arguments, const QString& defaultHome, QTextStream& out,
+int runTool(const QStringList& arguments, const QString& executableFolder, QTextStream& out,
             QTextStream& err)
 {
     try {
@@ -76,12 +78,16 @@ int runTool(const QStringList& arguments, const QString& defaultHome, QTextStrea
             out << help();
             return 0;
         }
+        if (options.version) {
+            out << "ivrdesk-cli " << ivr::programVersion() << '\n';
+            return 0;
+        }
         if (rest.isEmpty())
             throw UsageError(u"no verb given"_s);
         const Verb* verb = findVerb(rest.first());
         if (!verb)
             throw UsageError(u"unknown verb \"%1\""_s.arg(rest.first()));
-        Context context{options, installationFor(options, defaultHome), out, err};
+        Context context{options, installationFor(options, executableFolder), out, err};
         return verb->run(context, rest.mid(1));
     } catch (const UsageError& error) {
         err << "ivrdesk-cli: " << error.message() << "\n" << usage();

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "settings/language.h"
+#include "settings/programfolderchoice.h"
 
 #include <QDir>
 
@@ -66,6 +67,10 @@ QStringList parseLeadingOptions(const QStringList& arguments, Options& options)
             options.help = true;
             continue;
         }
+        if (argument == u"--version"_s) {
+            options.version = true;
+            continue;
+        }
         const qsizetype equals = argument.indexOf(u'=');
         if (equals > 0) {
             if (!applyOption(argument.first(equals), argument.sliced(equals + 1), options))
@@ -83,21 +88,25 @@ QStringList parseLeadingOptions(const QStringList& arguments, Options& options)
 
 QString optionsHelp()
 {
-    return u"  --home DIR              program folder (default: the folder of this program)\n"
+    return u"  --home DIR              program folder (default: the folder of this program when\n"
+           u"                          it is a writable program folder, else the user's own,\n"
+           u"                          $XDG_DATA_HOME/ivrdesk, made on the first start)\n"
            u"  --codepage 936|950|1252 code page of settings and language files (default: the\n"
            u"                          one of the locale's language); also picks the language\n"
            u"  --library NAME          the voice library to work on\n"
            u"  --out FILE              where a verb writes its result\n"
-           u"  --help                  this text\n"_s;
+           u"  --help                  this text\n"
+           u"  --version               the program's version\n"_s;
 }
 
-Installation installationFor(const Options& options, const QString& defaultHome)
+Installation installationFor(const Options& options, const QString& executableFolder)
 {
     Installation installation;
     // Absolute and without "." or "..", so "--home ." passes every check for a full path;
     // also without a trailing separator.
     installation.programFolder =
-        QDir(options.home.isEmpty() ? defaultHome : options.home).absolutePath();
+        QDir(options.home.isEmpty() ? chooseProgramFolder(executableFolder) : options.home)
+            .absolutePath();
     installation.languageIndex =
         options.codePage ? languageIndexOf(*options.codePage) : DetectLanguage(systemLocaleId());
     installation.currentLibrary = options.library;

@@ -12,8 +12,9 @@ QStringList parseLeadingOptions(const QStringList& arguments, Options& options);
 // The help text of the global options.
 QString optionsHelp();
 
-// The installation the options describe: --home or defaultHome, the language of --codepage or of
-// the process locale, --library as the current library.
-Installation installationFor(const Options& options, const QString& defaultHome);
+// The installation the options describe: --home, else the program folder for a program started
+// from executableFolder (settings/programfolderchoice.h), the language of --codepage or of the
+// process locale, --library as the current library. Throws Error when there is no program folder.
+Installation installationFor(const Options& options, const QString& executableFolder);
 
 } // namespace ivr::cli

@@ -18,6 +18,7 @@ struct Options
     QString library;                  // --library NAME: the current library
     QString out;                      // --out FILE
     bool help = false;                // --help
+    bool version = false;             // --version
 };
 
 // Bad arguments: the message and the usage go to stderr and the tool exits with 2.

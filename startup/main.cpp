@@ -1,6 +1,8 @@
 #include "settings/error.h"
 #include "settings/installation.h"
 #include "settings/language.h"
+#include "settings/programfolderchoice.h"
+#include "startup/informationrequest.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 
@@ -36,15 +38,19 @@ void installQtTranslation(QApplication& application, QTranslator& translator, in
 }
 
 // Qt provides the tree view, tab strip, file dialogs, file system, database and media playback
-// that the windows rely on, so there is nothing to install before the main window opens.
+// that the windows rely on, so what has to be in place before the main window opens is the
+// program's data: an installed program's user gets a program folder of their own.
 int Main(QApplication& application)
 {
+    const QString executableFolder = QCoreApplication::applicationDirPath();
     Installation installation;
-    installation.programFolder = QCoreApplication::applicationDirPath();
+    // Where the language files are even when the user's folder cannot be set up, for the box.
+    installation.programFolder = deliveredDataFolder(executableFolder);
     QTranslator qtTranslator;
     try {
         installation.languageIndex = DetectLanguage(systemLocaleId());
         installQtTranslation(application, qtTranslator, installation.languageIndex);
+        installation.programFolder = chooseProgramFolder(executableFolder);
         MainWindow mainWindow(installation);
         if (mainWindow.load(MainWindow::EditorOpening::AfterFirstPaint) ==
             MainWindow::LoadResult::EndProgram)
@@ -65,6 +71,8 @@ int Main(QApplication& application)
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = ivr::answerInformationRequest(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     return ivr::Main(application);
 }

@@ -1,6 +1,7 @@
 #include "ui/editorwindow.h"
 
 #include "settings/language.h"
+#include "settings/programversion.h"
 #include "ui/dialogs.h"
 
 #include <QAction>
@@ -47,10 +48,7 @@ void EditorWindow::showMainWindowCaption(const Installation& installation, QWidg
     if (!mainWindow)
         return;
     mainWindow->setWindowTitle(LoadText(installation, u"Public", u"2000") +
-                               u"(Ver:%1.%2.%3) \\ "_s.arg(IVR_VERSION_MAJOR)
-                                   .arg(IVR_VERSION_MINOR)
-                                   .arg(IVR_VERSION_PATCH) +
-                               lastPart + u"[*]"_s);
+                               u"(Ver:%1) \\ "_s.arg(programVersion()) + lastPart + u"[*]"_s);
 }
 
 bool EditorWindow::settleUnsavedChanges(const Installation& installation)
@@ -67,10 +65,10 @@ bool EditorWindow::settleUnsavedChanges(const Installation& installation)
         return LoadText(installation, u"frmMdiMain", key);
     };
     QWidget* parent = window();
-    const int answer = Dialogs::current().choose(
-        parent, text(u"1150").arg(installation.currentLibrary),
-        parent->windowTitle().remove(u"[*]"_s), {text(u"1151"), text(u"1152"), text(u"1153")},
-        Save, Cancel);
+    const int answer =
+        Dialogs::current().choose(parent, text(u"1150").arg(installation.currentLibrary),
+                                  parent->windowTitle().remove(u"[*]"_s),
+                                  {text(u"1151"), text(u"1152"), text(u"1153")}, Save, Cancel);
     if (answer == Save)
         return saveChanges();
     if (answer != Discard)

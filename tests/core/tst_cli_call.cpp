@@ -109,33 +109,38 @@ void TestCliCall::refusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("stepsBefore"); // printed before the refused key
 
     QTest::newRow("no keys") << QStringList{u"--library"_s, u"Default"_s} << 2
-                             << u"call needs the keys the caller dials"_s;
-    QTest::newRow("a key that is no key")
-        << QStringList{u"--library"_s, u"Default"_s, u"1,x"_s} << 2 << u"\"x\" in KEYS is no key"_s;
+                             << u"call needs the keys the caller dials"_s << 0;
+    QTest::newRow("a key that is no key") << QStringList{u"--library"_s, u"Default"_s, u"1,x"_s}
+                                          << 2 << u"\"x\" in KEYS is no key"_s << 0;
     QTest::newRow("an empty key") << QStringList{u"--library"_s, u"Default"_s, u"1,,2"_s} << 2
-                                  << u"\"\" in KEYS is no key"_s;
+                                  << u"\"\" in KEYS is no key"_s << 0;
     QTest::newRow("library and set")
         << QStringList{u"--library"_s, u"Default"_s, u"--set"_s, u"x"_s, u"1"_s} << 2
-        << u"call takes --library or --set, not both"_s;
+        << u"call takes --library or --set, not both"_s << 0;
     QTest::newRow("audio not mp3")
         << QStringList{u"--library"_s, u"Default"_s, u"--audio"_s, u"out.wav"_s, u"1"_s} << 2
-        << u"must end in .mp3"_s;
+        << u"must end in .mp3"_s << 0;
     QTest::newRow("no such root")
         << QStringList{u"--library"_s, u"Default"_s, u"--root"_s, u"Z"_s, u"1"_s} << 1
-        << u"There is no root menu \"Z\"; the roots are 1, 2, K, L, W, X."_s;
+        << u"There is no root menu \"Z\"; the roots are 1, 2, K, L, W, X."_s << 0;
     QTest::newRow("no such library") << QStringList{u"--library"_s, u"Nothing"_s, u"1"_s} << 1
-                                     << u"The library \"Nothing\" is not in the catalogue"_s;
-    QTest::newRow("no such set folder") << QStringList{u"--set"_s, u"/nonexistent/set"_s, u"1"_s}
-                                        << 1 << u"The folder /nonexistent/set does not exist."_s;
+                                     << u"The library \"Nothing\" is not in the catalogue"_s << 0;
+    QTest::newRow("no such set folder")
+        << QStringList{u"--set"_s, u"/nonexistent/set"_s, u"1"_s} << 1
+        << u"The folder /nonexistent/set does not exist."_s << 0;
     QTest::newRow("a folder that is no set")
-        << QStringList{u"--set"_s, u"@src"_s, u"1"_s} << 1 << u"is not a voice file set"_s;
+        << QStringList{u"--set"_s, u"@src"_s, u"1"_s} << 1 << u"is not a voice file set"_s << 0;
     QTest::newRow("a number where the menu takes none")
         << QStringList{u"--library"_s, u"Default"_s, u"2,12"_s} << 1
-        << u"The menu Day menu\\Key #2 takes no extension number, only single keys."_s;
+        << u"Item 2 of KEYS (\"12\") could not be dialled: The menu Day menu\\Key #2 takes no "
+           u"extension number, only single keys."_s
+        << 2;
     QTest::newRow("a key after the end")
-        << QStringList{u"--library"_s, u"Default"_s, u"1,1"_s} << 1 << u"The call has ended."_s;
+        << QStringList{u"--library"_s, u"Default"_s, u"1,1"_s} << 1
+        << u"Item 2 of KEYS (\"1\") could not be dialled: The call has ended."_s << 2;
 }
 
 void TestCliCall::refusals()
@@ -143,13 +148,14 @@ void TestCliCall::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(int, stepsBefore);
 
     arguments.replaceInStrings(u"@src"_s, m_program.filePath(u"Default/src"_s));
     const QStringList before = treeDigest(m_program.path());
     const CliResult result = runCliAt(m_program.path(), callArguments(arguments));
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
-    QCOMPARE(result.out, QString());
+    QCOMPARE(result.outLines().size(), stepsBefore);
     QCOMPARE(treeDigest(m_program.path()), before);
 }
 

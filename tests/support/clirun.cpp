@@ -37,16 +37,24 @@ CliResult runCli(const QStringList& arguments, const QProcessEnvironment& enviro
     return run(QStringLiteral(IVR_CLI_EXECUTABLE), arguments, environment, workingFolder);
 }
 
-CliResult runCliCopy(const QString& executable, const QStringList& arguments)
+CliResult runCliCopy(const QString& executable, const QStringList& arguments,
+                     const QProcessEnvironment& environment)
 {
-    return run(executable, arguments, cliEnvironment(), QString());
+    return run(executable, arguments, environment, QString());
 }
 
 bool killCliAt(const QString& home, const QStringList& arguments, int killAfterMs)
 {
+    return killCliCopy(QStringLiteral(IVR_CLI_EXECUTABLE),
+                       QStringList{u"--home"_s, home} + arguments, cliEnvironment(), killAfterMs);
+}
+
+bool killCliCopy(const QString& executable, const QStringList& arguments,
+                 const QProcessEnvironment& environment, int killAfterMs)
+{
     QProcess process;
-    process.setProcessEnvironment(cliEnvironment());
-    process.start(QStringLiteral(IVR_CLI_EXECUTABLE), QStringList{u"--home"_s, home} + arguments);
+    process.setProcessEnvironment(environment);
+    process.start(executable, arguments);
     if (!process.waitForStarted(60000))
         return false;
     if (process.waitForFinished(killAfterMs))

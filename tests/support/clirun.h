@@ -25,7 +25,8 @@ CliResult runCli(const QStringList& arguments,
                  const QString& workingFolder = QString());
 
 // The same with another copy of ivrdesk-cli, one placed in a program folder of the test's own.
-CliResult runCliCopy(const QString& executable, const QStringList& arguments);
+CliResult runCliCopy(const QString& executable, const QStringList& arguments,
+                     const QProcessEnvironment& environment = cliEnvironment());
 
 // The same with "--home home" in front of the arguments.
 CliResult runCliAt(const QString& home, const QStringList& arguments);
@@ -33,5 +34,9 @@ CliResult runCliAt(const QString& home, const QStringList& arguments);
 // Starts ivrdesk-cli with "--home home" and the arguments and kills it (SIGKILL) after
 // killAfterMs milliseconds unless it ended before. True when it was killed while running.
 bool killCliAt(const QString& home, const QStringList& arguments, int killAfterMs);
+
+// The same with another copy of ivrdesk-cli and the environment given, without --home.
+bool killCliCopy(const QString& executable, const QStringList& arguments,
+                 const QProcessEnvironment& environment, int killAfterMs);
 
 } // namespace ivr::test

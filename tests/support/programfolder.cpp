@@ -1,5 +1,7 @@
 #include "support/programfolder.h"
 
+#include "support/installedprogram.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,27 +9,6 @@
 #include <QTest>
 
 namespace ivr::test {
-
-namespace {
-
-bool copyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString target = to + u'/' + QDir(from).relativeFilePath(info.filePath());
-        const bool copied =
-            info.isDir() ? QDir().mkpath(target) : QFile::copy(info.filePath(), target);
-        if (!copied)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TemporaryProgramFolder::TemporaryProgramFolder(ProgramData data)
 {

@@ -1,3 +1,4 @@
+#include "settings/programversion.h"
 #include "support/loadedlibraries.h"
 #include "support/programfolder.h"
 #include "support/ui/scripteddialogs.h"
@@ -185,7 +186,8 @@ void TestFrmMain::opensWithCaptionsAndTree()
     EditorFixture fixture(menuLibrary);
     FrmMain& window = fixture.open();
 
-    QCOMPARE(fixture.mainWindow().windowTitle(), u"IVR desk(Ver:1.1.10) \\ Model B[*]"_s);
+    QCOMPARE(fixture.mainWindow().windowTitle(),
+             u"IVR desk(Ver:"_s + ivr::programVersion() + u") \\ Model B[*]"_s);
     auto* settingsTabs = fixture.child<QTabWidget>(u"tbsSetting"_s);
     QCOMPARE(settingsTabs->tabText(0), u"Folders"_s);
     QCOMPARE(settingsTabs->tabText(1), u"System"_s);
@@ -397,7 +399,7 @@ void TestFrmMain::deliveredLibraryOpensWithoutWriting()
     FrmMain window(installation, &mainWindow);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(mainWindow.windowTitle().contains(u"(Ver:1.1.10) \\ "_s));
+    QVERIFY(mainWindow.windowTitle().contains(u"(Ver:"_s + ivr::programVersion() + u") \\ "_s));
     auto* tree = window.findChild<QTreeWidget*>(u"tvwMainMenu"_s);
     QVERIFY(tree->topLevelItemCount() > 0);
     QCOMPARE(window.menuTree().collectionOrder().size(), window.menuTree().nodeCount());

@@ -1,5 +1,6 @@
 #include "audio/promptaudio.h"
 #include "settings/profilestore.h"
+#include "settings/programversion.h"
 #include "support/audiofiles.h"
 #include "support/programfolder.h"
 #include "support/treedigest.h"
@@ -175,7 +176,8 @@ private:
 void TestFrmMainMode1::controlsAndCaptions()
 {
     Fixture fixture("");
-    QCOMPARE(fixture.mainWindow.windowTitle(), u"IVR Desk(Ver:1.1.10) \\ Multi-segment mode[*]"_s);
+    QCOMPARE(fixture.mainWindow.windowTitle(),
+             u"IVR Desk(Ver:"_s + ivr::programVersion() + u") \\ Multi-segment mode[*]"_s);
     QCOMPARE(fixture.window->windowTitle(), u"Multi-segment mode"_s);
     for (int s = 0; s < 7; ++s) {
         QCOMPARE(fixture.title(s)->text(), u"Segment %1"_s.arg(s));
