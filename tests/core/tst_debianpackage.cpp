@@ -277,11 +277,11 @@ private slots:
         QTest::addColumn<QStringList>("offered");
 
         QTest::newRow("verbs") << u""_s
-                               << QStringList{u"check"_s,          u"diagram"_s, u"diff"_s,
-                                              u"export"_s,         u"history"_s, u"import"_s,
-                                              u"import-archive"_s, u"ini"_s,     u"libraries"_s,
-                                              u"make"_s,           u"plan"_s,    u"prompt"_s,
-                                              u"restore"_s};
+                               << QStringList{u"call"_s,      u"check"_s,          u"diagram"_s,
+                                              u"diff"_s,      u"export"_s,         u"history"_s,
+                                              u"import"_s,    u"import-archive"_s, u"ini"_s,
+                                              u"libraries"_s, u"make"_s,           u"plan"_s,
+                                              u"prompt"_s,    u"restore"_s};
         QTest::newRow("verbs from a start")
             << u"im"_s << QStringList{u"import"_s, u"import-archive"_s};
         QTest::newRow("options") << u"--"_s
