@@ -8,80 +8,18 @@
 #include "catalogue/catalogue.h"
 #include "editor/callrehearsal.h"
 #include "settings/settings.h"
-#include "support/generatedlibrary.h"
+#include "support/rehearsedlibrary.h"
 #include "voiceset/callscripts.h"
 
-#include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
-using ivr::bench::GeneratedLibrary;
+using ivr::bench::RehearsedLibrary;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int menuCount = 10000;
-constexpr int deepestCount = menuCount - 1111; // below the root and three levels of ten
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
-
-// 1.4 s of MPEG-2.5 layer III frames at 8 kHz, 32 kbit/s, mono.
-QByteArray promptBytes()
-{
-    QByteArray frame(288, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(0xE3);
-    frame[2] = char(0x48);
-    frame[3] = char(0xC4);
-    return frame.repeated(20);
-}
-
-// The generated tree, each menu waiting for a key after a prompt of its own.
-struct RehearsedLibrary
-{
-    RehearsedLibrary()
-    {
-        QFile file(library.settingsPath());
-        if (!file.open(QIODevice::ReadOnly))
-            std::abort();
-        QByteArray settings = file.readAll();
-        settings.replace("[ListView]\r\n", "[ListView]\r\ncode1=G,E\r\n");
-        settings += "[Oper]\r\nG=4112\r\n[SYS]\r\nWaitDialTime=2\r\n[FileName]\r\n";
-        const QByteArray prompt = promptBytes();
-        for (const QByteArray& line : settings.split('\n')) {
-            const qsizetype equals = line.indexOf('=');
-            const QByteArray key = line.left(equals);
-            if (equals > 0 && !key.isEmpty() && key.front() == '1') {
-                for (const QByteArray& digit : line.mid(equals + 1).trimmed().split(','))
-                    keys << key + digit;
-            }
-        }
-        keys.prepend("1");
-        QByteArray choices;
-        for (const QByteArray& key : keys) {
-            choices += key + "=" + key + ".mp3\r\n" + key + "_c0=G\r\n";
-            writeFile(library.installation().libraryFolder(u"lib"_s) + u"/src/"_s +
-                          QString::fromLatin1(key) + u".mp3"_s,
-                      prompt);
-        }
-        writeFile(library.settingsPath(), settings + choices);
-    }
-
-    GeneratedLibrary library{1, menuCount};
-    QByteArrayList keys;
-};
-
-RehearsedLibrary& rehearsedLibrary()
-{
-    static RehearsedLibrary instance;
-    return instance;
-}
+constexpr int menuCount = RehearsedLibrary::menuCount;
+constexpr int deepestCount = RehearsedLibrary::deepestCount;
 
 // The keys below the root of every deepest menu: 8,889 paths of four keys.
 QStringList deepestPaths(const ivr::CallScript& script)
@@ -101,7 +39,7 @@ QStringList deepestPaths(const ivr::CallScript& script)
 void BM_RehearsalStep(benchmark::State& state)
 {
     const bool firstHearing = state.range(0) != 0;
-    const ivr::Settings settings(rehearsedLibrary().library.installation());
+    const ivr::Settings settings(RehearsedLibrary::shared().library.installation());
     const ivr::CallScript script = ivr::libraryCallScript(settings, ivr::LibraryType::Ordinary);
     const QStringList paths = deepestPaths(script);
     if (script.menus.size() != menuCount || paths.size() != deepestCount) {
@@ -127,7 +65,7 @@ void BM_RehearsalStep(benchmark::State& state)
 
 void BM_CallScriptOfTheLibrary(benchmark::State& state)
 {
-    const ivr::Settings settings(rehearsedLibrary().library.installation());
+    const ivr::Settings settings(RehearsedLibrary::shared().library.installation());
     for (auto _ : state) {
         const ivr::CallScript script = ivr::libraryCallScript(settings, ivr::LibraryType::Ordinary);
         benchmark::DoNotOptimize(script.menus.size());

@@ -4,6 +4,7 @@
 #include "cli/planlibrary.h"
 #include "editor/callaudio.h"
 #include "settings/error.h"
+#include "settings/languagetext.h"
 #include "settings/settings.h"
 #include "voiceset/callscripts.h"
 
@@ -112,9 +113,9 @@ int runCall(Context& context, const QStringList& arguments)
         throw Error(u"There is no menu to call."_s);
 
     CallRehearsal call(script);
-    QString problem;
+    LanguageText problem;
     if (!call.start(parsed.root.isEmpty() ? script.roots.first() : parsed.root, &problem))
-        throw Error(problem);
+        throw LanguageError(problem);
     for (qsizetype i = 0; i < parsed.keys.size(); ++i) {
         const QString& key = parsed.keys[i];
         if (key == u"-"_s ? call.dialNothing(&problem) : call.dial(key, &problem))
@@ -122,8 +123,8 @@ int runCall(Context& context, const QStringList& arguments)
         // What the caller heard up to the refused key tells where the call went.
         for (const CallStep& step : call.steps())
             context.out << line(step) << '\n';
-        throw Error(
-            u"Item %1 of KEYS (\"%2\") could not be dialled: %3"_s.arg(i + 1).arg(key, problem));
+        throw Error(u"Item %1 of KEYS (\"%2\") could not be dialled: %3"_s.arg(i + 1).arg(
+            key, englishText(problem)));
     }
     for (const CallStep& step : call.steps())
         context.out << line(step) << '\n';

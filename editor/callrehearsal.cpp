@@ -28,10 +28,14 @@ bool staysInMenu(CallAction action)
            action == CallAction::Unknown;
 }
 
-bool refuse(QString* error, const QString& why)
+// Why an event was refused, under its key of [frmRehearsal] with english.ini's wording.
+bool refuse(LanguageText* refusal, const char16_t* key, const char16_t* english,
+            const QStringList& arguments = {})
 {
-    if (error)
-        *error = why;
+    if (refusal) {
+        *refusal = {u"frmRehearsal"_s, QString::fromUtf16(key), QString::fromUtf16(english),
+                    arguments};
+    }
     return false;
 }
 
@@ -60,12 +64,12 @@ CallRehearsal::CallRehearsal(const CallScript& script) : m_script(script)
 {
 }
 
-bool CallRehearsal::start(const QString& rootKey, QString* error)
+bool CallRehearsal::start(const QString& rootKey, LanguageText* refusal)
 {
     const CallMenu* root = m_script.roots.contains(rootKey) ? m_script.menu(rootKey) : nullptr;
     if (!root) {
-        return refuse(error, u"There is no root menu \"%1\"; the roots are %2."_s.arg(
-                                 rootKey, m_script.roots.join(u", "_s)));
+        return refuse(refusal, u"2010", u"There is no root menu \"%1\"; the roots are %2.",
+                      {rootKey, m_script.roots.join(u", "_s)});
     }
     m_steps.clear();
     m_firstNew = 0;
@@ -76,25 +80,26 @@ bool CallRehearsal::start(const QString& rootKey, QString* error)
     return true;
 }
 
-bool CallRehearsal::canTakeEvent(QString* error) const
+bool CallRehearsal::canTakeEvent(LanguageText* refusal) const
 {
     if (m_running)
         return true;
-    return refuse(error,
-                  m_steps.isEmpty() ? u"The call has not started."_s : u"The call has ended."_s);
+    if (m_steps.isEmpty())
+        return refuse(refusal, u"2011", u"The call has not started.");
+    return refuse(refusal, u"2012", u"The call has ended.");
 }
 
-bool CallRehearsal::dial(const QString& digits, QString* error)
+bool CallRehearsal::dial(const QString& digits, LanguageText* refusal)
 {
-    if (!canTakeEvent(error))
+    if (!canTakeEvent(refusal))
         return false;
     if (!isDigits(digits))
-        return refuse(error, u"\"%1\" is no key: a key is a digit 0 to 9."_s.arg(digits));
+        return refuse(refusal, u"2013", u"\"%1\" is no key: a key is a digit 0 to 9.", {digits});
     const CallMenu& current = *m_script.menu(m_path.last());
     const bool number = digits.size() > 1 || current.handling.action == CallAction::WaitForNumber;
     if (number && !current.handling.takesNumber) {
-        return refuse(
-            error, u"The menu %1 takes no extension number, only single keys."_s.arg(current.path));
+        return refuse(refusal, u"2014", u"The menu %1 takes no extension number, only single keys.",
+                      {current.path});
     }
     m_firstNew = m_steps.size();
     if (number) {
@@ -113,9 +118,9 @@ bool CallRehearsal::dial(const QString& digits, QString* error)
     return true;
 }
 
-bool CallRehearsal::dialNothing(QString* error)
+bool CallRehearsal::dialNothing(LanguageText* refusal)
 {
-    if (!canTakeEvent(error))
+    if (!canTakeEvent(refusal))
         return false;
     const CallMenu& current = *m_script.menu(m_path.last());
     m_firstNew = m_steps.size();
@@ -132,9 +137,9 @@ bool CallRehearsal::dialNothing(QString* error)
     return true;
 }
 
-bool CallRehearsal::hangUp(QString* error)
+bool CallRehearsal::hangUp(LanguageText* refusal)
 {
-    if (!canTakeEvent(error))
+    if (!canTakeEvent(refusal))
         return false;
     m_firstNew = m_steps.size();
     CallStep step = soundStep(*m_script.menu(m_path.last()), CallSound(), QString(), 0);

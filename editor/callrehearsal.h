@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/languagetext.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -25,7 +27,8 @@ namespace ivr {
 //   for (const CallStep& step : call.steps()) ...
 //
 // Refused events (a key after the call has ended, a number where the menu takes none, a root
-// that does not exist) leave the rehearsal as it was and say why.
+// that does not exist) leave the rehearsal as it was and say why, as a text of [frmRehearsal]
+// that the windows show in the interface language and the command line in English.
 
 // How long the caller's key tone lasts, and the pause between the digits of one number.
 inline constexpr qint64 keyToneMs = 100;
@@ -142,16 +145,16 @@ public:
     // The script must outlive the rehearsal.
     explicit CallRehearsal(const CallScript& script);
 
-    // A new call at a root menu; the first step is its prompt. False, with why in error, when
+    // A new call at a root menu; the first step is its prompt. False, with why in refusal, when
     // the script has no such root.
-    bool start(const QString& rootKey, QString* error = nullptr);
+    bool start(const QString& rootKey, LanguageText* refusal = nullptr);
     // The caller dials one key, or several digits as one extension number. False, with why,
     // when the call is not running, the keys are not digits, or the menu takes no number.
-    bool dial(const QString& digits, QString* error = nullptr);
+    bool dial(const QString& digits, LanguageText* refusal = nullptr);
     // The caller dials nothing until the exchange stops waiting.
-    bool dialNothing(QString* error = nullptr);
+    bool dialNothing(LanguageText* refusal = nullptr);
     // The caller hangs up; false when the call is not running.
-    bool hangUp(QString* error = nullptr);
+    bool hangUp(LanguageText* refusal = nullptr);
 
     // Every step since start, in order.
     const QList<CallStep>& steps() const { return m_steps; }
@@ -164,7 +167,7 @@ public:
     qint64 elapsedMs() const;
 
 private:
-    bool canTakeEvent(QString* error) const;
+    bool canTakeEvent(LanguageText* refusal) const;
     void enter(const CallMenu& menu, const QString& keys, bool followed);
     void play(const CallHandling& handling, CallStep step, bool followed);
     CallStep soundStep(const CallMenu& menu, const CallSound& sound, const QString& keys,

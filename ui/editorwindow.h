@@ -32,6 +32,10 @@ public:
     // Lets them go: the window shows what the library stores.
     virtual void discardChanges() = 0;
 
+    // Shows the menu a rehearsed call is in (a node key of the call's script); "" once the call's
+    // window has closed. An editor with nothing to show for it leaves it.
+    virtual void showCallMenu(const QString& /*menuKey*/) {}
+
     // The one question before anything replaces what the editor shows, or makes the set from the
     // stored library: with unsaved changes, Save stores them, Discard lets them go, Cancel (or a
     // refused save) answers false and the flow stops. Afterwards the editor shows what is stored.

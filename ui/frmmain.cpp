@@ -1,5 +1,6 @@
 #include "ui/frmmain.h"
 
+#include "catalogue/catalogue.h"
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -12,6 +13,7 @@
 #include "ui/nodepane.h"
 #include "ui/previewwindow.h"
 #include "ui/promptconversionoffer.h"
+#include "ui/rehearsalwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -266,6 +268,9 @@ QWidget* FrmMain::buildRightColumn()
     cmdPreview->setMinimumSize(px(1600), px(500));
     buttons->addWidget(cmdPreview);
     connect(cmdPreview, &QPushButton::clicked, this, &FrmMain::previewAndMake);
+    QPushButton* cmdRehearse = newRehearsalButton(*this, m_installation, Ordinary, column);
+    cmdRehearse->setMinimumSize(px(1600), px(500));
+    buttons->addWidget(cmdRehearse);
     m_cmdBulkCreate = new QPushButton(u"1012Make"_s, column);
     m_cmdBulkCreate->setObjectName(u"cmdBulkCreate"_s);
     m_cmdBulkCreate->setMinimumSize(px(1600), px(500));

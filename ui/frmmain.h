@@ -46,6 +46,8 @@ public:
     bool hasUnsavedChanges() const override;
     bool saveChanges() override;
     void discardChanges() override;
+    // Selects the menu's node, as a click in the tree does.
+    void showCallMenu(const QString& menuKey) override;
 
     const MenuTree& menuTree() const { return m_tree; }
     int modelIndex() const { return m_modelIndex; }

@@ -1,6 +1,7 @@
 #include "ui/frmmainmode1.h"
 
 #include "audio/promptconversion.h"
+#include "catalogue/catalogue.h"
 #include "editor/segmentprompt.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -15,6 +16,7 @@
 #include "ui/promptcopyoffer.h"
 #include "ui/promptplayer.h"
 #include "ui/qtpromptplayer.h"
+#include "ui/rehearsalwindow.h"
 #include "ui/speakdialog.h"
 #include "voiceset/segmentmake.h"
 #include "voiceset/segmentplan.h"
@@ -136,7 +138,10 @@ void FrmMainMode1::buildControls()
                                [this] { return settleUnsavedChanges(m_installation); }))
             emit libraryReplaced();
     });
+    QPushButton* cmdRehearse = newRehearsalButton(*this, m_installation, MultiSegment, this);
+    cmdRehearse->setGeometry(twipRect(10000, 2160, 1800, 400));
     setTabOrder(cmdHistory, cmdPreview); // as they stand, top to bottom
+    setTabOrder(cmdPreview, cmdRehearse);
 
     createUndoActions(text(u"1100"), text(u"1101"));
     makeActionButton(undoAction(), this)->setGeometry(twipRect(8500, 240, 4400, 400));
@@ -461,6 +466,22 @@ void FrmMainMode1::onPlayerDone(int notifyCode)
             text(notifyCode == PromptPlayer::Failure ? u"1123" : u"1124").arg(m_playingFile),
             caption(), Dialogs::Icon::Critical);
     }
+}
+
+// The segment a rehearsed call is in, and the key that took it there, stand out as selected.
+void FrmMainMode1::showCallMenu(const QString& menuKey)
+{
+    const int segment = menuKey.isEmpty() ? -1 : menuKey.front().unicode() - u'A';
+    const int key = menuKey.size() > 1 ? segment * KeysPerSection + menuKey.mid(1).toInt() : -1;
+    const auto mark = [](QLabel* label, bool marked) {
+        label->setAutoFillBackground(marked);
+        label->setBackgroundRole(marked ? QPalette::Highlight : QPalette::Window);
+        label->setForegroundRole(marked ? QPalette::HighlightedText : QPalette::WindowText);
+    };
+    for (int s = 0; s < m_lbOgmTitle.size(); ++s)
+        mark(m_lbOgmTitle[s], s == segment);
+    for (int k = 0; k < m_lbKey.size(); ++k)
+        mark(m_lbKey[k], k == key);
 }
 
 void FrmMainMode1::save()

@@ -23,7 +23,7 @@ class PromptPlayer;
 // sections of ten keys. The rules live in SegmentConfig; this window mirrors it and hands every
 // click to it. Controls carry the objectNames cbPbxType, lbOgmTitle_<s>, txtOgmPath_<s>,
 // cmdOgmBrowse_<s>, cmdOgmSpeak_<s>, chkOgmEnable_<s>, frmOgmSection_<s>, lbKey_<k>, cbKeyType_<k>,
-// cbKeyVal_<k>, cmdSave, cmdMake.
+// cbKeyVal_<k>, cmdSave, cmdMake, cmdRehearse.
 class FrmMainMode1 : public EditorWindow
 {
     Q_OBJECT
@@ -40,6 +40,8 @@ public:
     bool hasUnsavedChanges() const override { return m_config.hasUnsavedChanges(); }
     bool saveChanges() override;
     void discardChanges() override;
+    // Marks the segment's title and the key's label as selected.
+    void showCallMenu(const QString& menuKey) override;
 
     const SegmentConfig& config() const { return m_config; }
     bool isPlaying() const { return m_playing; }

@@ -76,6 +76,12 @@ void FrmMain::showNode(const QString& key)
     selectTreeNode(item);
 }
 
+void FrmMain::showCallMenu(const QString& menuKey)
+{
+    if (!menuKey.isEmpty())
+        showNode(menuKey);
+}
+
 void FrmMain::showStoredFolder(int which)
 {
     const SystemSettingsState stored = LoadSystemSettings(m_settings);

@@ -2,12 +2,13 @@
 // libraries of every kind of operation; and that rehearsing writes nothing.
 #include "catalogue/catalogue.h"
 #include "editor/callrehearsal.h"
+#include "settings/language.h"
 #include "settings/profilestore.h"
 #include "settings/settings.h"
+#include "support/calllibrary.h"
 #include "support/programfolder.h"
 #include "support/treedigest.h"
 #include "voiceset/callscripts.h"
-#include "voiceset/promptdescription.h"
 
 #include <QTest>
 
@@ -16,76 +17,6 @@ using namespace ivr;
 using namespace ivr::test;
 
 namespace {
-
-// The day menu of model 0 with one key of each kind of operation, a sub-menu with replay, back
-// and hang-up, and a night menu without any prompt or operation. Wrong keys play the built-in
-// prompts of L1 (then replay) and, from the second in a call, L2 (then the operator).
-const QByteArray listLines = "1=1,2,3,4,5,6,7\n12=1,2,3\n2=1\n";
-const QByteArray choiceLines = "[FileName]\n"
-                               "1=welcome.mp3\n1_c0=G\n1_NoDial=1\n"
-                               "11=sales.mp3\n11_c0=E\n11_c1=0\n11_c2=0\n"
-                               "12=support.mp3\n12_c0=N\n"
-                               "121_c0=R\n121_c1=0\n"
-                               "122_c0=B\n"
-                               "123_c0=Q\n123_c1=0\n"
-                               "13_c0=F\n13_c1=2\n13_c2=0\n"
-                               "14_c0=M\n14_c1=3\n14_c2=2\n"
-                               "15=night.mp3\n15_c0=V\n15_c1=2\n"
-                               "17=night.mp3\n17_c0=H\n17_c1=1\n17_c2=2\n17_NoDial=1\n"
-                               "L1_c0=R\nL1_c1=0\n"
-                               "L2_c0=O\n"
-                               "[NoDial]\n"
-                               "1_c0=O\n"
-                               "17_c0=R\n17_c1=0\n";
-const QByteArray systemLines = "[SYS]\nWaitDialTime=2\noperErrCnt=1\n";
-
-// The template of model 0 with the lines above in place of its day and night menus.
-QByteArray fixtureSettings(const QByteArray& templateBytes)
-{
-    QByteArrayList lines;
-    QByteArray section;
-    for (QByteArray line : templateBytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith('['))
-            section = line;
-        const bool menuList =
-            section == "[ListView]" &&
-            (line.startsWith("1=") || line.startsWith("12=") || line.startsWith("2="));
-        if (menuList)
-            continue;
-        if (line == "[SYS]") {
-            lines << systemLines.trimmed().split('\n');
-            continue;
-        }
-        lines << line;
-        if (line == "[ListView]")
-            lines << listLines.trimmed().split('\n');
-    }
-    return lines.join("\r\n") + "\r\n" + choiceLines.trimmed().replace("\n", "\r\n") + "\r\n";
-}
-
-struct FixtureLibrary
-{
-    FixtureLibrary()
-    {
-        ProfileStore::shared().clear();
-        folder.writeFile(u"Lib/config.ini"_s,
-                         fixtureSettings(folder.readFile(u"config/0/config.ini"_s)));
-        for (const char* prompt : {"welcome.mp3", "sales.mp3", "support.mp3", "night.mp3"})
-            folder.writeFile(u"Lib/src/"_s + QLatin1StringView(prompt),
-                             folder.readFile(u"Default/src/"_s + QLatin1StringView(prompt)));
-    }
-    qint64 promptMs(const QString& name) const
-    {
-        return describePromptFile(installation, folder.filePath(u"Lib/src/"_s + name), name)
-            .durationMs.value_or(-1);
-    }
-
-    TemporaryProgramFolder folder{ProgramData::Installed};
-    Installation installation = folder.installation(u"Lib"_s);
-    Settings settings{installation};
-};
 
 // One step as the table gives it: menu key, what is heard, the words that follow, and "end"
 // when the call is over after it.
@@ -104,10 +35,10 @@ QStringList stepTexts(const QList<CallStep>& steps)
 }
 
 // Runs keys as the command line takes them: a key, "-" for dialling nothing, several digits.
-bool runKeys(CallRehearsal& call, const QStringList& keys, QString* error)
+bool runKeys(CallRehearsal& call, const QStringList& keys, LanguageText* refusal)
 {
     for (const QString& key : keys) {
-        if (!(key == u"-"_s ? call.dialNothing(error) : call.dial(key, error)))
+        if (!(key == u"-"_s ? call.dialNothing(refusal) : call.dial(key, refusal)))
             return false;
     }
     return true;
@@ -115,6 +46,18 @@ bool runKeys(CallRehearsal& call, const QStringList& keys, QString* error)
 
 const QString dayPrompt = u"1 prompt Wait for a key or an extension number"_s;
 const QString subMenu = u"12 prompt Wait for a key (sub-menu)"_s;
+
+// A refusal names its text in the language files, whose English wording is the model's.
+void checkLanguageFiles(const TemporaryProgramFolder& folder, const LanguageText& refusal)
+{
+    QCOMPARE(refusal.section, u"frmRehearsal"_s);
+    QCOMPARE(LoadText(folder.installation(), refusal.section, refusal.key), refusal.english);
+    for (int language : {1, 2}) {
+        const QString wording =
+            LoadText(folder.installation({}, language), refusal.section, refusal.key);
+        QVERIFY2(!wording.isEmpty() && wording != refusal.english, qPrintable(refusal.key));
+    }
+}
 
 } // namespace
 
@@ -216,12 +159,12 @@ void TestCallRehearsal::stepsOfEachOperation()
     QFETCH(QStringList, expected);
     QFETCH(QString, current);
 
-    FixtureLibrary library;
+    CallLibrary library;
     const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
     CallRehearsal call(script);
-    QString error;
-    QVERIFY2(call.start(root, &error), qPrintable(error));
-    QVERIFY2(runKeys(call, keys, &error), qPrintable(error));
+    LanguageText refusal;
+    QVERIFY2(call.start(root, &refusal), qPrintable(refusal.english));
+    QVERIFY2(runKeys(call, keys, &refusal), qPrintable(refusal.english));
     QCOMPARE(stepTexts(call.steps()), expected);
     QCOMPARE(call.currentMenuKey(), current);
     QCOMPARE(call.isRunning(), !expected.last().endsWith(u"[end]"_s));
@@ -229,7 +172,7 @@ void TestCallRehearsal::stepsOfEachOperation()
 
 void TestCallRehearsal::timesAddPromptsTonesAndWaits()
 {
-    FixtureLibrary library;
+    CallLibrary library;
     const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
     CallRehearsal call(script);
     QVERIFY(call.start(u"1"_s));
@@ -265,18 +208,19 @@ void TestCallRehearsal::refusedEventsChangeNothing_data()
     QTest::addColumn<QString>("root");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no such root")
-        << u"Z"_s << QStringList() << QString()
+        << u"Z"_s << QStringList() << QString() << u"2010"_s
         << u"There is no root menu \"Z\"; the roots are 1, 2, K, L, W, X."_s;
-    QTest::newRow("not a digit") << u"1"_s << QStringList() << u"*"_s
+    QTest::newRow("not a digit") << u"1"_s << QStringList() << u"*"_s << u"2013"_s
                                  << u"\"*\" is no key: a key is a digit 0 to 9."_s;
     QTest::newRow("number where only keys are taken")
-        << u"1"_s << QStringList{u"2"_s} << u"12"_s
+        << u"1"_s << QStringList{u"2"_s} << u"12"_s << u"2014"_s
         << u"The menu Day menu\\Key #2 takes no extension number, only single keys."_s;
     QTest::newRow("after the call ended")
-        << u"1"_s << QStringList{u"1"_s} << u"1"_s << u"The call has ended."_s;
+        << u"1"_s << QStringList{u"1"_s} << u"1"_s << u"2012"_s << u"The call has ended."_s;
 }
 
 void TestCallRehearsal::refusedEventsChangeNothing()
@@ -284,27 +228,33 @@ void TestCallRehearsal::refusedEventsChangeNothing()
     QFETCH(QString, root);
     QFETCH(QStringList, keys);
     QFETCH(QString, refused);
+    QFETCH(QString, key);
     QFETCH(QString, message);
 
-    FixtureLibrary library;
+    CallLibrary library;
     const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
     CallRehearsal call(script);
-    QString error;
+    LanguageText refusal;
     if (refused.isEmpty()) {
-        QVERIFY(!call.start(root, &error));
-        QCOMPARE(error, message);
+        QVERIFY(!call.start(root, &refusal));
+        QCOMPARE(englishText(refusal), message);
+        QCOMPARE(refusal.key, key);
+        checkLanguageFiles(library.folder, refusal);
         QVERIFY(call.steps().isEmpty());
-        QVERIFY(!call.dial(u"1"_s, &error));
-        QCOMPARE(error, u"The call has not started."_s);
+        QVERIFY(!call.dial(u"1"_s, &refusal));
+        QCOMPARE(englishText(refusal), u"The call has not started."_s);
+        checkLanguageFiles(library.folder, refusal);
         return;
     }
     QVERIFY(call.start(root));
-    QVERIFY(runKeys(call, keys, &error));
+    QVERIFY(runKeys(call, keys, &refusal));
     const QStringList before = stepTexts(call.steps());
     const QString current = call.currentMenuKey();
     const qsizetype firstNew = call.firstNewStep();
-    QVERIFY(!call.dial(refused, &error));
-    QCOMPARE(error, message);
+    QVERIFY(!call.dial(refused, &refusal));
+    QCOMPARE(englishText(refusal), message);
+    QCOMPARE(refusal.key, key);
+    checkLanguageFiles(library.folder, refusal);
     QCOMPARE(stepTexts(call.steps()), before);
     QCOMPARE(call.currentMenuKey(), current);
     QCOMPARE(call.firstNewStep(), firstNew);
@@ -331,9 +281,9 @@ void TestCallRehearsal::multiSegmentKeysAndSegmentsInOrder()
 
     const auto run = [&](const QStringList& keys) {
         CallRehearsal call(script);
-        QString error;
-        if (!call.start(u"A"_s, &error) || !runKeys(call, keys, &error))
-            return QStringList{error};
+        LanguageText refusal;
+        if (!call.start(u"A"_s, &refusal) || !runKeys(call, keys, &refusal))
+            return QStringList{englishText(refusal)};
         return stepTexts(call.steps());
     };
     const QString greeting = u"A prompt Waits for a key"_s;
@@ -357,7 +307,7 @@ void TestCallRehearsal::multiSegmentKeysAndSegmentsInOrder()
 
 void TestCallRehearsal::wordsInTheInterfaceLanguage()
 {
-    FixtureLibrary library;
+    CallLibrary library;
     const Installation chinese = library.folder.installation(u"Lib"_s, 1);
     const CallScript script = libraryCallScript(Settings(chinese), LibraryType::Ordinary);
     CallRehearsal call(script);
@@ -372,7 +322,7 @@ void TestCallRehearsal::wordsInTheInterfaceLanguage()
 
 void TestCallRehearsal::rehearsingWritesNothing()
 {
-    FixtureLibrary library;
+    CallLibrary library;
     const QString set = library.folder.filePath(u"Default/RAZUDUZU"_s);
     library.folder.writeFile(u"Default/RAZUDUZU/Y30105AP.mp3"_s, QByteArray());
     library.folder.writeFile(u"Default/RAZUDUZU/1%%%%G%%.mp3"_s,

@@ -91,7 +91,8 @@ QList<std::pair<QString, QStringList>> windowTextKeys()
         {u"public"_s, QStringList{u"1000"_s, u"2000"_s}},
         {u"frmImport"_s, range(1000, 1013) + range(1020, 1036) + range(1040, 1044) +
                              range(1050, 1052) + QStringList{u"1900"_s}},
-        {u"frmRehearsal"_s, range(2001, 2009)},
+        {u"frmRehearsal"_s,
+         range(1000, 1016) + range(1020, 1023) + range(1030, 1031) + range(2001, 2014)},
     };
 }
 

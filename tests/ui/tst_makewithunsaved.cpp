@@ -1,6 +1,6 @@
 // Make writes what the library stores. With changes on screen that are not stored yet, every
-// Make (the editor's and the preview's) and every restore from the history first asks Save,
-// Discard or Cancel, in both editors.
+// Make (the editor's and the preview's), every restore from the history and every rehearsed call
+// (which runs on what is stored) first asks Save, Discard or Cancel, in both editors.
 
 #include "catalogue/catalogue.h"
 #include "editor/systemsettings.h"
@@ -225,6 +225,38 @@ private slots:
             });
         QVERIFY(replaced != entries.cend());
         QCOMPARE(history.contents(*replaced) == stored, answer == Discard);
+    }
+
+    void rehearsalAsksFirst_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("answer");
+        for (const int type : {int(Default), int(MultiSegment)}) {
+            const char* editor = type == MultiSegment ? "multi-segment" : "menu tree";
+            QTest::addRow("%s, Save", editor) << type << int(Save);
+            QTest::addRow("%s, Discard", editor) << type << int(Discard);
+            QTest::addRow("%s, Cancel", editor) << type << int(Cancel);
+        }
+    }
+
+    void rehearsalAsksFirst()
+    {
+        QFETCH(int, type);
+        QFETCH(int, answer);
+        Editor editor(type, type == MultiSegment ? u"MultiSegment"_s : u"Default"_s);
+        const QByteArray storedBefore = editor.settingsBytes();
+        editor.changeOnScreen();
+
+        ScriptedDialogs dialogs;
+        dialogs.answerChoice(answer);
+        QTest::mouseClick(editor.button(u"cmdRehearse"_s), Qt::LeftButton);
+
+        QCOMPARE(dialogs.questions().size(), 1);
+        QCOMPARE(dialogs.questions().first().buttons.size(), 3);
+        const bool opened = dialogs.shown().last().kind == ScriptedDialogs::Kind::Dialog;
+        QCOMPARE(opened, answer != Cancel);
+        QCOMPARE(editor.window().hasUnsavedChanges(), answer == Cancel);
+        QCOMPARE(editor.settingsBytes() != storedBefore, answer == Save);
     }
 };
 
