@@ -3,6 +3,7 @@
 #include "audio/mpegaudioformat.h"
 
 #include <QtEndian>
+#include <limits>
 
 namespace ivr {
 
@@ -71,7 +72,12 @@ std::optional<StatedLength> oggLength(QByteArrayView bytes)
     if (!serial || rate <= 0)
         return std::nullopt;
     StatedLength length;
-    length.presentMs = qMax(qint64(0), lastGranule - preSkip) * 1000 / rate;
+    // A granule position is whatever the file says, up to 2^63: scaled so that it cannot overflow.
+    const qint64 samples = qMax(qint64(0), lastGranule - preSkip);
+    constexpr qint64 mostSeconds = std::numeric_limits<qint64>::max() / 1000 - 1;
+    length.presentMs = samples / rate > mostSeconds
+                           ? std::numeric_limits<qint64>::max()
+                           : samples / rate * 1000 + samples % rate * 1000 / rate;
     length.cut = !ended;
     return length;
 }

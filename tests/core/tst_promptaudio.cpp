@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -354,6 +355,14 @@ void TestPromptAudio::statedLengths_data()
         << qint64(-1) << true;
     QTest::newRow("Ogg Vorbis never ended") << oggStream(vorbisHead(44100), 44100, 88200, false)
                                             << true << qint64(2000) << qint64(-1) << true;
+    // Granules are whatever the file says: scaling the largest to milliseconds must not overflow.
+    QTest::newRow("Ogg Vorbis at the largest granule")
+        << oggStream(vorbisHead(1), 1, std::numeric_limits<qint64>::max()) << true
+        << std::numeric_limits<qint64>::max() << qint64(-1) << false;
+    QTest::newRow("Ogg Vorbis at a granule past a year of milliseconds")
+        << oggStream(vorbisHead(44100), 44100, qint64(1) << 60) << true
+        << qint64((qint64(1) << 60) / 44100 * 1000 + (qint64(1) << 60) % 44100 * 1000 / 44100)
+        << qint64(-1) << false;
     QTest::newRow("Opus whole, less its pre-skip")
         << oggStream(opusHead(312), 48312, 96312) << true << qint64(2000) << qint64(-1) << false;
     QTest::newRow("Opus without its last page")
