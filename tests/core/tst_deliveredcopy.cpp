@@ -178,6 +178,33 @@ private slots:
         QCOMPARE(treeDigest(home.path()), after);
     }
 
+    // A start killed while it renamed a new language file or tone into place left its hidden
+    // name; the next start that brings a package's data takes it away, but not the name of a
+    // writer still at work.
+    void aKilledStartsHiddenNamesAreTakenAway()
+    {
+        const QTemporaryDir delivered;
+        writeDelivered(delivered.path(), "1");
+        const QTemporaryDir home;
+        const QString folder = home.filePath(u"ivrdesk"_s);
+        ivr::bringDeliveredData(delivered.path(), folder);
+        QProcess gone;
+        gone.start(u"true"_s, {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 killedStart = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QString left = u"/config/.english.lng.%1-1.ivrdesk-new"_s.arg(killedStart);
+        const QString working =
+            u"/config/.english.lng.%1-1.ivrdesk-new"_s.arg(QCoreApplication::applicationPid());
+        writeFile(folder + left, "half of a start");
+        writeFile(folder + working, "another start at work");
+
+        writeDelivered(delivered.path(), "2");
+        ivr::bringDeliveredData(delivered.path(), folder);
+        QVERIFY(!QFileInfo::exists(folder + left));
+        QVERIFY(QFileInfo::exists(folder + working));
+    }
+
     // A folder that holds no catalogue gets the user's data where it is missing, never over
     // what is there, and the catalogue last.
     void aFolderWithoutCatalogueGetsWhatIsMissing()
