@@ -3,8 +3,8 @@
 #include "audio/audiotools.h"
 #include "audio/conversiontexts.h"
 #include "audio/statedlength.h"
+#include "files/mappedfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace ivr {
@@ -21,17 +21,13 @@ void checkEncoding(const Mp3Encoding& encoding)
 // decoded: the decoders read what is there and stop without a word.
 void checkWholeInput(const QString& inputPath)
 {
-    QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly))
+    // Only the headers (and an Ogg file's page headers) are touched.
+    const MappedFile input(inputPath);
+    if (!input.isOpen())
         throw LanguageError(conversiontext::unreadable(inputPath));
-    if (input.size() == 0)
+    if (input.bytes().isEmpty())
         return;
-    // Mapped, not read: only the headers (and an Ogg file's page headers) are touched.
-    const uchar* mapped = input.map(0, input.size());
-    const QByteArray read = mapped ? QByteArray() : input.readAll();
-    const QByteArrayView bytes =
-        mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), input.size()) : read;
-    const std::optional<StatedLength> length = readStatedLength(bytes);
+    const std::optional<StatedLength> length = readStatedLength(input.bytes());
     if (!length || !length->cut)
         return;
     if (length->statedMs)

@@ -1,6 +1,6 @@
 #include "audio/promptaudio.h"
 
-#include <QFile>
+#include "files/mappedfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,22 +64,10 @@ PromptAudio checkPromptAudio(QByteArrayView bytes)
 
 PromptAudio checkPromptFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const MappedFile file(path);
+    if (!file.isOpen() || file.readFailed())
         return {PromptAudio::Problem::Unreadable, std::nullopt, QString()};
-    if (file.size() == 0)
-        return checkPromptAudio(QByteArrayView());
-    // Mapped, not read: a long recording costs no copy, and only its headers are touched.
-    if (const uchar* mapped = file.map(0, file.size())) {
-        const PromptAudio audio =
-            checkPromptAudio(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
-        file.unmap(const_cast<uchar*>(mapped));
-        return audio;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {PromptAudio::Problem::Unreadable, std::nullopt, QString()};
-    return checkPromptAudio(bytes);
+    return checkPromptAudio(file.bytes());
 }
 
 } // namespace ivr

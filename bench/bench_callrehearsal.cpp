@@ -21,17 +21,6 @@ namespace {
 constexpr int menuCount = RehearsedLibrary::menuCount;
 constexpr int deepestCount = RehearsedLibrary::deepestCount;
 
-// The keys below the root of every deepest menu: 8,889 paths of four keys.
-QStringList deepestPaths(const ivr::CallScript& script)
-{
-    QStringList paths;
-    for (const QString& key : script.menus.keys()) {
-        if (key.size() == 5)
-            paths << key.mid(1);
-    }
-    return paths;
-}
-
 // One iteration: a call arrives and goes four keys deep, five steps, on the next path. Argument 0:
 // the same menus again and again once every path has run (the window's usual case after a few
 // calls). Argument 1: each path once on fresh menus, so that the last step of every iteration
@@ -41,7 +30,7 @@ void BM_RehearsalStep(benchmark::State& state)
     const bool firstHearing = state.range(0) != 0;
     const ivr::Settings settings(RehearsedLibrary::shared().library.installation());
     const ivr::CallScript script = ivr::libraryCallScript(settings, ivr::LibraryType::Ordinary);
-    const QStringList paths = deepestPaths(script);
+    const QStringList paths = RehearsedLibrary::deepestPaths(script);
     if (script.menus.size() != menuCount || paths.size() != deepestCount) {
         state.SkipWithError("the generated library does not hold 10,000 menus");
         return;

@@ -2,8 +2,7 @@
 
 #include "audio/mpegaudioformat.h"
 #include "audio/statedlength.h"
-
-#include <QFile>
+#include "files/mappedfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,19 +24,10 @@ std::optional<qint64> audioDurationMs(QByteArrayView bytes)
 
 std::optional<qint64> audioFileDurationMs(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const MappedFile file(path);
+    if (!file.isOpen())
         return std::nullopt;
-    if (file.size() == 0)
-        return audioDurationMs(QByteArrayView());
-    // Mapped, not read: a long recording costs no copy, and only its headers are touched.
-    if (const uchar* mapped = file.map(0, file.size())) {
-        const std::optional<qint64> duration =
-            audioDurationMs(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
-        file.unmap(const_cast<uchar*>(mapped));
-        return duration;
-    }
-    return audioDurationMs(file.readAll());
+    return audioDurationMs(file.bytes());
 }
 
 QString durationText(qint64 milliseconds)

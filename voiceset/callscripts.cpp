@@ -34,10 +34,9 @@ struct NamedFile
 };
 using FileSources = QHash<QString, NamedFile>;
 
-QString text(const Installation& installation, QStringView key, const QString& english)
+QString text(const Installation& installation, const char16_t* key, const QString& english)
 {
-    const QString found = LoadText(installation, rehearsalSection, key);
-    return found.isEmpty() ? english : found;
+    return textIn(installation, {rehearsalSection, QString::fromUtf16(key), english});
 }
 
 // The exchange's action for the first field of a node's code, as it reads it from the name.

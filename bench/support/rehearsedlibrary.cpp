@@ -64,4 +64,14 @@ const RehearsedLibrary& RehearsedLibrary::shared()
     return instance;
 }
 
+QStringList RehearsedLibrary::deepestPaths(const CallScript& script)
+{
+    QStringList paths;
+    for (const QString& key : script.menus.keys()) {
+        if (key.size() == 5)
+            paths << key.mid(1);
+    }
+    return paths;
+}
+
 } // namespace ivr::bench

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "support/generatedlibrary.h"
+#include "voiceset/callscripts.h"
+
+#include <QStringList>
 
 namespace ivr::bench {
 
@@ -14,6 +17,8 @@ struct RehearsedLibrary
 
     RehearsedLibrary();
     static const RehearsedLibrary& shared();
+    // The keys below the root of every deepest menu of script: deepestCount paths of four keys.
+    static QStringList deepestPaths(const CallScript& script);
 
     GeneratedLibrary library{1, menuCount};
 };

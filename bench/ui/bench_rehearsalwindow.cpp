@@ -34,16 +34,6 @@ public:
     void close() override {}
 };
 
-QStringList deepestPaths(const ivr::CallScript& script)
-{
-    QStringList paths;
-    for (const QString& key : script.menus.keys()) {
-        if (key.size() == 5)
-            paths << key.mid(1);
-    }
-    return paths;
-}
-
 // The window's own texts, as the English language file has them.
 void addWindowTexts(const ivr::Installation& installation)
 {
@@ -65,7 +55,7 @@ void BM_KeyInTheWindow(benchmark::State& state)
     editor.resize(1280, 720);
     editor.show();
     ivr::CallScript script = ivr::libraryCallScript(ivr::Settings(installation), ivr::Ordinary);
-    const QStringList paths = deepestPaths(script);
+    const QStringList paths = RehearsedLibrary::deepestPaths(script);
     if (script.menus.size() != RehearsedLibrary::menuCount ||
         paths.size() != RehearsedLibrary::deepestCount) {
         state.SkipWithError("the generated library does not hold 10,000 menus");
