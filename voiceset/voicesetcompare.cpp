@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "editor/segmentconfig.h"
+#include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "voiceset/choicetable.h"
@@ -26,17 +27,12 @@ namespace {
 
 bool sameContent(const VoiceSetEntry& entry, const QString& path)
 {
-    const QFileInfo target(path);
     if (!entry.isCopy())
-        return target.size() == 0;
-    const QFileInfo source(entry.sourcePath);
-    if (source.size() != target.size())
-        return false;
-    QFile a(entry.sourcePath);
-    QFile b(path);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return QFileInfo(path).size() == 0;
+    const std::optional<bool> same = sameFileBytes(entry.sourcePath, entry.sourceSize, path);
+    if (!same)
         throw Error(u"%1 could not be read."_s.arg(path));
-    return a.readAll() == b.readAll();
+    return *same;
 }
 
 // What one file name says, and which setting it belongs to: two names of one setting are a
