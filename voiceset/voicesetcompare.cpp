@@ -5,6 +5,7 @@
 #include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 #include "voiceset/choicetable.h"
 #include "voiceset/menusetdecoder.h"
 #include "voiceset/namemeaning.h"
@@ -215,6 +216,8 @@ QList<VoiceSetDifference> comparePlan(const Settings& settings, int libraryType,
 QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int libraryType,
                                             const QString& folder)
 {
+    // The plan and the meanings of what differs read one version of each settings file.
+    const ProfileStore::ReadScope readScope;
     return comparePlanWithFolder(settings, libraryType, openedLibraryPlan(settings, libraryType),
                                  folder);
 }
@@ -222,6 +225,7 @@ QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int librar
 QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
                                                 const VoiceSetPlan& plan, const QString& folder)
 {
+    const ProfileStore::ReadScope readScope;
     QList<DecodeNote> subfolders;
     const QStringList present = voiceSetFileNames(folder, &subfolders);
     checkEntries(plan);
@@ -238,6 +242,7 @@ QList<VoiceSetDifference> compareWithMadeListing(const Settings& settings, int l
                                                  const MadeListing& listing,
                                                  const QString& promptFolder)
 {
+    const ProfileStore::ReadScope readScope;
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     checkEntries(plan);
     QHash<QString, QByteArray> digests;
