@@ -77,9 +77,10 @@ qint64 plainCopy(int from, int to, qint64 copied)
     }
 }
 
-} // namespace
-
-qint64 copyFileBytes(const QString& source, const QString& destination)
+// Copies the regular file source into destination, opened with destinationFlags added, and
+// counts the bytes in copied; NameTaken when O_EXCL was given and the name is taken.
+NewFileCopy copyInto(const QString& source, const QString& destination, int destinationFlags,
+                     EmptySource empty, qint64* copiedBytes)
 {
     const auto failure = [&](int error) {
         return Error(u"Copying \"%1\" to \"%2\" failed: %3"_s.arg(source, destination,
@@ -96,16 +97,22 @@ qint64 copyFileBytes(const QString& source, const QString& destination)
         throw failure(errno);
     if (!S_ISREG(status.st_mode))
         throw failure(EINVAL);
-    FileDescriptor to(openForWriting(destination));
-    if (!to.isOpen())
+    if (empty == EmptySource::Leave && status.st_size == 0)
+        return NewFileCopy::SourceEmpty;
+    FileDescriptor to(::open(QFile::encodeName(destination).constData(),
+                             O_WRONLY | O_CREAT | O_CLOEXEC | destinationFlags, 0666));
+    if (!to.isOpen()) {
+        if (errno == EEXIST && (destinationFlags & O_EXCL))
+            return NewFileCopy::NameTaken;
         throw failure(errno);
+    }
 
-    // Until the source is exhausted: a file that grows while it is copied is copied as it was
-    // when the end was reached.
+    // The file as it was when looked at: its size then is what is copied, so that the usual copy
+    // takes one call and a file that grows meanwhile is not chased; one that shrinks ends early.
     qint64 copied = 0;
-    for (;;) {
-        const ssize_t moved =
-            ::copy_file_range(from.get(), nullptr, to.get(), nullptr, size_t(1) << 30, 0);
+    while (copied < status.st_size) {
+        const ssize_t moved = ::copy_file_range(from.get(), nullptr, to.get(), nullptr,
+                                                size_t(status.st_size - copied), 0);
         if (moved > 0) {
             copied += moved;
             continue;
@@ -123,7 +130,23 @@ qint64 copyFileBytes(const QString& source, const QString& destination)
     }
     if (to.close() != 0)
         throw failure(errno);
+    *copiedBytes = copied;
+    return NewFileCopy::Made;
+}
+
+} // namespace
+
+qint64 copyFileBytes(const QString& source, const QString& destination)
+{
+    qint64 copied = 0;
+    copyInto(source, destination, O_TRUNC, EmptySource::Copy, &copied);
     return copied;
+}
+
+NewFileCopy copyToNewFile(const QString& source, const QString& destination, EmptySource empty)
+{
+    qint64 copied = 0;
+    return copyInto(source, destination, O_EXCL | O_NOFOLLOW, empty, &copied);
 }
 
 void createEmptyFile(const QString& path)

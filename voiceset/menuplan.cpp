@@ -254,7 +254,7 @@ VoiceSetPlan BuildMenuPlan(const Settings& settings, const MenuMakeInputs& input
         planner.addNode(key, plan.entries);
     plan.entries.append(systemEntry(settings.installation(), inputs.shown));
     addExtensionEntries(settings, plan.entries);
-    if (const QString problem = sizeTotalProblem(plan); !problem.isEmpty())
+    if (const QString problem = measureSources(plan); !problem.isEmpty())
         plan.setProblems << problem;
     return plan;
 }

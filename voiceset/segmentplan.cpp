@@ -175,7 +175,7 @@ VoiceSetPlan SegmentPlan(const Installation& installation, const SegmentConfig& 
             addKeyEntry(plan, installation, config.key(k), k);
         }
     }
-    if (const QString problem = sizeTotalProblem(plan); !problem.isEmpty())
+    if (const QString problem = measureSources(plan); !problem.isEmpty())
         plan.setProblems << problem;
     return plan;
 }

@@ -2,8 +2,10 @@
 
 #include "catalogue/catalogue.h"
 #include "editor/segmentconfig.h"
+#include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 #include "voiceset/choicetable.h"
 #include "voiceset/menusetdecoder.h"
 #include "voiceset/namemeaning.h"
@@ -26,17 +28,12 @@ namespace {
 
 bool sameContent(const VoiceSetEntry& entry, const QString& path)
 {
-    const QFileInfo target(path);
     if (!entry.isCopy())
-        return target.size() == 0;
-    const QFileInfo source(entry.sourcePath);
-    if (source.size() != target.size())
-        return false;
-    QFile a(entry.sourcePath);
-    QFile b(path);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return QFileInfo(path).size() == 0;
+    const std::optional<bool> same = sameFileBytes(entry.sourcePath, entry.sourceSize, path);
+    if (!same)
         throw Error(u"%1 could not be read."_s.arg(path));
-    return a.readAll() == b.readAll();
+    return *same;
 }
 
 // What one file name says, and which setting it belongs to: two names of one setting are a
@@ -219,6 +216,8 @@ QList<VoiceSetDifference> comparePlan(const Settings& settings, int libraryType,
 QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int libraryType,
                                             const QString& folder)
 {
+    // The plan and the meanings of what differs read one version of each settings file.
+    const ProfileStore::ReadScope readScope;
     return comparePlanWithFolder(settings, libraryType, openedLibraryPlan(settings, libraryType),
                                  folder);
 }
@@ -226,6 +225,7 @@ QList<VoiceSetDifference> compareWithFolder(const Settings& settings, int librar
 QList<VoiceSetDifference> comparePlanWithFolder(const Settings& settings, int libraryType,
                                                 const VoiceSetPlan& plan, const QString& folder)
 {
+    const ProfileStore::ReadScope readScope;
     QList<DecodeNote> subfolders;
     const QStringList present = voiceSetFileNames(folder, &subfolders);
     checkEntries(plan);
@@ -242,6 +242,7 @@ QList<VoiceSetDifference> compareWithMadeListing(const Settings& settings, int l
                                                  const MadeListing& listing,
                                                  const QString& promptFolder)
 {
+    const ProfileStore::ReadScope readScope;
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     checkEntries(plan);
     QHash<QString, QByteArray> digests;

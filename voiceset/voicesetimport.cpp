@@ -8,8 +8,10 @@
 #include "editor/otherparameters.h"
 #include "editor/segmentconfig.h"
 #include "files/newfile.h"
+#include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "settings/profilestore.h"
 #include "settings/settings.h"
 #include "voiceset/filecopy.h"
 #include "voiceset/menusetmodel.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -42,20 +45,15 @@ void requireStored(bool taken)
         throw Error(u"A value could not be stored in the settings file of the new library."_s);
 }
 
-QByteArray contentsOf(const QString& path)
+bool isPlainFileThere(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(u"The file %1 could not be read."_s.arg(nativePath(path)));
-    return file.readAll();
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
 }
 
 bool sameBytes(const QString& a, const QString& b)
 {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    return first.isFile() && second.isFile() && first.size() == second.size() &&
-           contentsOf(a) == contentsOf(b);
+    return sameFileBytes(a, b).value_or(false);
 }
 
 // Lower-case letters and digits joined by single hyphens: a prompt name anyone can read.
@@ -89,24 +87,43 @@ public:
 
     QString copy(const QString& sourcePath, const QString& words)
     {
+        return *copyUnlessEmpty(sourcePath, words, EmptySource::Copy);
+    }
+
+    // The same, or nothing made when empty says to leave an empty source alone.
+    std::optional<QString> copyUnlessEmpty(const QString& sourcePath, const QString& words,
+                                           EmptySource empty)
+    {
         const QString base = readableName(words);
         for (int n = 1;; ++n) {
             const QString name = base + (n == 1 ? QString() : u"-%1"_s.arg(n)) + u".mp3"_s;
             const QString target = m_folder + u'/' + name;
+            if (!m_claim) {
+                // Created as new: a name that is taken is told by the creation itself, so the
+                // usual prompt costs no look-up of its name.
+                NewFileCopy copied = NewFileCopy::NameTaken;
+                try {
+                    copied = copyToNewFile(sourcePath, target, empty);
+                } catch (const Error&) {
+                    throw copyError(sourcePath, target);
+                }
+                if (copied == NewFileCopy::SourceEmpty)
+                    return std::nullopt;
+                if (copied == NewFileCopy::NameTaken) {
+                    if (isPlainFileThere(target) && sameBytes(sourcePath, target))
+                        return name;
+                    continue;
+                }
+                m_made << target;
+                return name;
+            }
+            if (empty == EmptySource::Leave && QFileInfo(sourcePath).size() == 0)
+                return std::nullopt;
             const QFileInfo existing(target);
             if (existing.exists() || existing.isSymLink()) {
                 if (!existing.isSymLink() && sameBytes(sourcePath, target))
                     return name;
                 continue;
-            }
-            if (!m_claim) {
-                try {
-                    copyFileBytes(sourcePath, target);
-                } catch (const Error&) {
-                    throw copyError(sourcePath, target);
-                }
-                m_made << target;
-                return name;
             }
             m_claim(target);
             QFile source(sourcePath);
@@ -247,16 +264,20 @@ private:
 
     QString folderFile(const QString& name) const { return m_folder + u'/' + name; }
 
-    // Whether Make writes this node's menu file without a prompt of the library: an empty
-    // marker, or a built-in prompt of the tone folder.
-    bool madeWithoutPrompt(const DecodedNode& node) const
+    // The prompt of a node's menu file, or nothing when Make writes that file without a prompt
+    // of the library: a built-in prompt of the tone folder, or an empty marker.
+    std::optional<QString> menuPrompt(PromptCopier& copier, const DecodedNode& node,
+                                      const QString& path) const
     {
-        const QString path = folderFile(node.fileName);
-        if (node.rootClass == 1 || node.rootClass == 2)
-            return sameBytes(path, m_installation.toneFolder() + u'/' + node.key + u".mp3"_s);
+        const QString file = folderFile(node.fileName);
+        if (node.rootClass == 1 || node.rootClass == 2) {
+            if (sameBytes(file, m_installation.toneFolder() + u'/' + node.key + u".mp3"_s))
+                return std::nullopt;
+            return copier.copy(file, path);
+        }
         const bool marker = node.key.size() > 1 || node.choices.first.startsWith(u'E') ||
                             node.choices.first.startsWith(u'F');
-        return marker && QFileInfo(path).size() == 0;
+        return copier.copyUnlessEmpty(file, path, marker ? EmptySource::Leave : EmptySource::Copy);
     }
 
     void storeChoices(bool noDial, const QString& key, const OperationChoices& choices)
@@ -283,11 +304,10 @@ private:
                 QString line = node.fileName + u": "_s +
                                nodeMeaning(m_installation, m_values, node.key, node.rootClass,
                                            node.choices, false);
-                if (!madeWithoutPrompt(node)) {
-                    const QString prompt = copier.copy(folderFile(node.fileName), path);
-                    m_settingValues << Settings::FileNameValue(node.key, prompt);
-                    m_report.prompts << prompt;
-                    line += u" (prompt "_s + prompt + u')';
+                if (const std::optional<QString> prompt = menuPrompt(copier, node, path)) {
+                    m_settingValues << Settings::FileNameValue(node.key, *prompt);
+                    m_report.prompts << *prompt;
+                    line += u" (prompt "_s + *prompt + u')';
                 }
                 m_report.imported << line;
             }
@@ -297,12 +317,12 @@ private:
                 QString line = node.noDialFileName + u": "_s +
                                nodeMeaning(m_installation, m_values, node.key, node.rootClass,
                                            node.noDialChoices, true);
-                if (QFileInfo(folderFile(node.noDialFileName)).size() != 0) {
-                    const QString prompt =
-                        copier.copy(folderFile(node.noDialFileName), path + u" no dial"_s);
-                    m_settingValues << Settings::NoDialValue(node.key, prompt);
-                    m_report.prompts << prompt;
-                    line += u" (prompt "_s + prompt + u')';
+                if (const std::optional<QString> prompt =
+                        copier.copyUnlessEmpty(folderFile(node.noDialFileName),
+                                               path + u" no dial"_s, EmptySource::Leave)) {
+                    m_settingValues << Settings::NoDialValue(node.key, *prompt);
+                    m_report.prompts << *prompt;
+                    line += u" (prompt "_s + *prompt + u')';
                 }
                 m_report.imported << line;
             }
@@ -389,24 +409,31 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
         throw Error(u"The folder %1 does not exist."_s.arg(nativePath(folder)));
     // The listing's own bytes: a name that is no text in the system's encoding (GBK bytes on a
     // UTF-8 system) is not dropped unseen but told, since it cannot be opened by its text.
-    QStringList listed;
+    // The type of each entry comes with the listing on the usual file systems; only where it
+    // does not is the entry looked at on its own, never through a link.
+    QMap<QString, bool> listed; // name, and whether it is a plain file
     QStringList undecodable;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path(QFile::encodeName(folder).toStdString()), error)) {
         const QByteArray bytes(entry.path().filename().c_str());
         const QString name = QFile::decodeName(bytes);
-        (QFile::encodeName(name) == bytes ? listed : undecodable) << name;
+        if (QFile::encodeName(name) != bytes) {
+            undecodable << name;
+            continue;
+        }
+        std::error_code typeError;
+        const bool link = entry.is_symlink(typeError);
+        listed.insert(name, !link && !typeError && entry.is_regular_file(typeError) && !typeError);
     }
     if (error) {
         throw Error(u"The folder %1 could not be read: %2"_s.arg(
             nativePath(folder), QString::fromLocal8Bit(error.message())));
     }
-    listed.sort();
     QStringList names;
-    for (const QString& name : listed) {
-        const QFileInfo entry(folder + u'/' + name);
-        if (entry.isFile() && !entry.isSymLink())
+    for (auto entry = listed.cbegin(); entry != listed.cend(); ++entry) {
+        const QString& name = entry.key();
+        if (entry.value())
             names << name;
         else if (problems)
             *problems << decodeNote(
@@ -425,6 +452,9 @@ QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems
 ImportReport importVoiceSet(const Installation& installation, const QString& folder,
                             const QString& name, std::optional<int> modelIndex)
 {
+    // The templates, language files and the new settings file are read thousands of times,
+    // once per name; each is looked at once and read once for the whole import.
+    const ProfileStore::ReadScope readScope;
     ImportReport report = Importer(installation, folder, name).run(modelIndex);
     Installation made = installation;
     made.currentLibrary = report.library;

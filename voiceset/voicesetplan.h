@@ -32,8 +32,9 @@ struct VoiceSetEntry
     Kind kind = Kind::Menu;
     QString fileName; // directly in the output folder
     Content content = Content::Empty;
-    QString sourcePath; // what a copy is made of; "" for an empty file
-    QString nodeKey;    // the menu node a menu or no-dial file belongs to
+    QString sourcePath;     // what a copy is made of; "" for an empty file
+    QString nodeKey;        // the menu node a menu or no-dial file belongs to
+    qint64 sourceSize = -1; // the source's size when the plan was made; -1 when not measured
     // Why this file cannot be made; Make stops here with this as its error description.
     QString problem;
 

@@ -69,13 +69,17 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress,
     return sizeTotal;
 }
 
-QString sizeTotalProblem(const VoiceSetPlan& plan)
+QString measureSources(VoiceSetPlan& plan)
 {
+    for (VoiceSetEntry& entry : plan.entries) {
+        if (entry.isCopy() && entry.problem.isEmpty())
+            entry.sourceSize = QFileInfo(entry.sourcePath).size();
+    }
     qint32 sizeTotal = 0;
     try {
-        for (const VoiceSetEntry& entry : plan.entries) {
-            if (entry.isCopy() && entry.problem.isEmpty())
-                sizeTotal = addToSizeTotal(sizeTotal, QFileInfo(entry.sourcePath).size());
+        for (const VoiceSetEntry& entry : std::as_const(plan.entries)) {
+            if (entry.sourceSize > 0)
+                sizeTotal = addToSizeTotal(sizeTotal, entry.sourceSize);
         }
     } catch (const OverflowError& error) {
         return error.description();

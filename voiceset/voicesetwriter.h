@@ -31,8 +31,8 @@ qint32 writeVoiceSet(const VoiceSetPlan& plan, const WriteProgress& progress = {
 // OverflowError.
 qint32 addToSizeTotal(qint32 sizeTotal, qint64 fileSize);
 
-// Why Make would stop at the size total with the sources as they are now, by the same count:
-// "" when the set fits it.
-QString sizeTotalProblem(const VoiceSetPlan& plan);
+// Gives every copy of plan that Make can make its source's size now, and says why Make would
+// stop at the size total with the sources as they are, by the same count: "" when the set fits.
+QString measureSources(VoiceSetPlan& plan);
 
 } // namespace ivr
