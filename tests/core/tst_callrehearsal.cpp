@@ -150,6 +150,14 @@ void TestCallRehearsal::stepsOfEachOperation_data()
     QTest::newRow("root without prompt or operation")
         << u"2"_s << QStringList()
         << QStringList{u"2 nothing The library does not say what the exchange does."_s} << u"2"_s;
+    // Back in the menu the call arrived at: the caller stays there, and its keys still work.
+    const QString backInRoot = u"21 nothing Back to previous menu There is no previous menu; the "
+                               u"caller stays in the menu."_s;
+    QTest::newRow("back in a root menu")
+        << u"2"_s << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"2 nothing The library does not say what the exchange does."_s, backInRoot,
+                       backInRoot}
+        << u"2"_s;
 }
 
 void TestCallRehearsal::stepsOfEachOperation()
