@@ -316,11 +316,13 @@ private slots:
         putAtName(path, AtName(atName), QString());
         const QByteArray before = contentsOrMissing(path);
 
+        const mode_t oldMask = umask(022);
         NewFile file(path, replace ? ExistingFile::Replace : ExistingFile::Keep);
         refusedNamelessFiles = 0;
         refuseNamelessFiles = !nameless;
         const bool opened = file.open();
         refuseNamelessFiles = false;
+        umask(oldMask);
         QVERIFY2(opened, qPrintable(file.errorString()));
         QCOMPARE(refusedNamelessFiles > 0, !nameless);
         QCOMPARE(file.device().write("new bytes"), 9);
@@ -338,6 +340,8 @@ private slots:
                 atNameWhenFlushed << flush.atName;
         }
         QCOMPARE(atNameWhenFlushed, QList<QByteArray>{before});
+        // Readable by others as any new file is, whichever way it was made.
+        QCOMPARE(placed.st_mode & 0777, mode_t(0644));
         // The folder is flushed once the name is there, so that the name outlasts a power cut.
         struct stat folder;
         QCOMPARE(stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
