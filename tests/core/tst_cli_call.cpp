@@ -1,6 +1,7 @@
 // ivrdesk-cli call: the transcript's columns on a library and on its set, the refusals with their
 // exit codes, and the MP3 of what the caller hears: its length, its encoding, and that it is
 // created whole or not at all and never over a file that is there.
+#include "audio/pcmdecoder.h"
 #include "audio/promptaudio.h"
 #include "editor/callaudio.h"
 #include "editor/callrehearsal.h"
@@ -72,6 +73,8 @@ private slots:
     void refusals();
     void keyTonesHoldTheirTwoFrequencies_data();
     void keyTonesHoldTheirTwoFrequencies();
+    void audioHoldsEachPromptForItsLength_data();
+    void audioHoldsEachPromptForItsLength();
     void audioIsWhatTheCallerHears();
     void audioNeverReplacesAFile();
     void killedAudioLeavesWholeOrNothing();
@@ -220,6 +223,49 @@ void TestCliCall::keyTonesHoldTheirTwoFrequencies()
                      qPrintable(u"%1 Hz at %2 Hz: %3"_s.arg(frequency).arg(rate).arg(amplitude)));
         }
     }
+
+    // The same in the call's MP3, decoded again: a call of that one key, whatever silence the
+    // encoder adds around it.
+    CallStep step;
+    step.keys = QString(digit);
+    step.atMs = keyToneMs;
+    const QString out = m_out.filePath(u"key-%1.mp3"_s.arg(digit));
+    writeCallAudio({step}, out, Mp3Encoding(), ExistingFile::Keep);
+    const QByteArray decoded = decodeToPcm(out, 8000);
+    double weakestOwn = 1;
+    double strongestOther = 0;
+    for (const int frequency : keypadFrequencies) {
+        const double amplitude = amplitudeAt(decoded, frequency, 8000);
+        if (frequency == row || frequency == column)
+            weakestOwn = std::min(weakestOwn, amplitude);
+        else
+            strongestOther = std::max(strongestOther, amplitude);
+    }
+    QVERIFY2(weakestOwn > 8 * strongestOther,
+             qPrintable(u"own %1, other %2"_s.arg(weakestOwn).arg(strongestOther)));
+}
+
+void TestCliCall::audioHoldsEachPromptForItsLength_data()
+{
+    QTest::addColumn<qint64>("extraMs"); // the step's length beyond the prompt's
+    QTest::newRow("cut short") << qint64(-4000);
+    QTest::newRow("filled with silence") << qint64(2000);
+}
+
+// A prompt plays in the call's MP3 exactly as long as its step says, cut or filled with silence.
+void TestCliCall::audioHoldsEachPromptForItsLength()
+{
+    QFETCH(qint64, extraMs);
+    CallStep step;
+    step.heard = CallHeard::Prompt;
+    step.soundPath = m_program.filePath(u"Default/src/welcome.mp3"_s);
+    step.lengthMs = playingMs(step.soundPath) + extraMs;
+    QVERIFY(step.lengthMs > 1000);
+    const QString out = m_out.filePath(u"prompt%1.mp3"_s.arg(extraMs));
+    writeCallAudio({step, step}, out, Mp3Encoding(), ExistingFile::Keep);
+    const qint64 length = playingMs(out);
+    QVERIFY2(qAbs(length - 2 * step.lengthMs) <= 80,
+             qPrintable(u"%1 ms, expected %2 ms"_s.arg(length).arg(2 * step.lengthMs)));
 }
 
 // The prompts in order, the key tones and the exchange's wait for a key, each read on its own.
