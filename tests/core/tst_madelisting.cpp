@@ -1,9 +1,18 @@
 // The list of made files an exported library carries: read whole, or refused naming the line
 // that cannot be read.
 
+#include "archive/libraryexport.h"
+#include "catalogue/catalogue.h"
 #include "settings/error.h"
+#include "settings/profilestore.h"
+#include "settings/settings.h"
+#include "support/programfolder.h"
 #include "voiceset/madelisting.h"
+#include "voiceset/openedlibraryplan.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,6 +42,41 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, names);
         QCOMPARE(parseMadeListing(text).keys(), names);
+    }
+
+    // Each file Make writes, in its order: a copy of one of the library's own prompts by the
+    // prompt's name, which travels with the library; any other copy by its size and MD5; an
+    // empty file as the empty file's.
+    void listsEachFileMakeWrites()
+    {
+        const ivr::test::TemporaryProgramFolder program(ivr::test::ProgramData::Installed);
+        ProfileStore::shared().clear();
+        const Installation installation = program.installation(u"Default"_s);
+        const Settings settings(installation);
+        const VoiceSetPlan plan = openedLibraryPlan(settings, Default);
+        const QString prompts = libraryPromptFolder(settings, Default);
+        const QList<QByteArray> lines = madeListingText(plan, prompts).split('\n');
+        QCOMPARE(lines.size(), plan.entries.size() + 1);
+        QCOMPARE(lines.last(), QByteArray());
+        QSet<QByteArray> kinds;
+        for (qsizetype i = 0; i < plan.entries.size(); ++i) {
+            const VoiceSetEntry& entry = plan.entries[i];
+            QByteArray digest = "0:d41d8cd98f00b204e9800998ecf8427e";
+            const QFileInfo source(entry.sourcePath);
+            if (entry.isCopy() && source.absolutePath() == QFileInfo(prompts).absoluteFilePath()) {
+                digest = "prompt:" + source.fileName().toUtf8();
+            } else if (entry.isCopy()) {
+                QFile file(entry.sourcePath);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray bytes = file.readAll();
+                digest = QByteArray::number(bytes.size()) + ':' +
+                         QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+            }
+            kinds << digest.left(digest.indexOf(':'));
+            QCOMPARE(lines[i], entry.fileName.toUtf8() + '\t' + digest);
+        }
+        // The library has files of all three kinds.
+        QVERIFY(kinds.contains("prompt") && kinds.contains("0") && kinds.size() >= 3);
     }
 
     void refusesWhatItCannotRead_data()
