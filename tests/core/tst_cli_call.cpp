@@ -69,6 +69,7 @@ class TestCliCall : public QObject
 private slots:
     void transcriptColumns();
     void libraryAndSetPrintTheSameButFileNames();
+    void speaksEnglishInEveryLanguage();
     void refusals_data();
     void refusals();
     void keyTonesHoldTheirTwoFrequencies_data();
@@ -133,6 +134,21 @@ void TestCliCall::libraryAndSetPrintTheSameButFileNames()
     // The last column names each side's own file: the library's prompt, the set's coded name.
     QCOMPARE(library.outLines()[0].section(u'\t', 5), u"welcome.mp3"_s);
     QCOMPARE(set.outLines()[0].section(u'\t', 5), u"1%%%%G%%.mp3"_s);
+}
+
+// The command line speaks English whatever the language of the settings and language files.
+void TestCliCall::speaksEnglishInEveryLanguage()
+{
+    const QStringList call = callArguments({u"--library"_s, u"Default"_s, u"2,1"_s});
+    const CliResult english = runCliAt(m_program.path(), call);
+    QVERIFY2(english.exitCode == 0, qPrintable(english.err));
+    QVERIFY(english.out.contains(u"Day menu\\Key #2"_s));
+    for (const QString& codePage : {u"936"_s, u"950"_s}) {
+        const CliResult other =
+            runCliAt(m_program.path(), QStringList{u"--codepage"_s, codePage} + call);
+        QVERIFY2(other.exitCode == 0, qPrintable(other.err));
+        QCOMPARE(other.outLines(), english.outLines());
+    }
 }
 
 void TestCliCall::refusals_data()
