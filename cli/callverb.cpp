@@ -153,8 +153,8 @@ Verb callVerb()
             u"the caller hears as one MP3, encoded with the prompt settings: the prompts, the key\n"
             u"tones and the waits; an existing OUT is kept and the verb fails, unless --force.\n"
             u"Nothing else is written. Exit 1 for a root that does not exist, a key the call\n"
-            u"cannot take (its lines so far are not printed) or a library or set that cannot be\n"
-            u"read."_s,
+            u"cannot take (the lines up to that key are printed, then the error names it) or a\n"
+            u"library or set that cannot be read."_s,
             &runCall};
 }
 

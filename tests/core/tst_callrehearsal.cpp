@@ -34,11 +34,15 @@ QStringList stepTexts(const QList<CallStep>& steps)
     return texts;
 }
 
-// Runs keys as the command line takes them: a key, "-" for dialling nothing, several digits.
+// Runs keys as the command line takes them: a key, "-" for dialling nothing, several digits;
+// and "h" for hanging up.
 bool runKeys(CallRehearsal& call, const QStringList& keys, LanguageText* refusal)
 {
     for (const QString& key : keys) {
-        if (!(key == u"-"_s ? call.dialNothing(refusal) : call.dial(key, refusal)))
+        const bool taken = key == u"-"_s   ? call.dialNothing(refusal)
+                           : key == u"h"_s ? call.hangUp(refusal)
+                                           : call.dial(key, refusal);
+        if (!taken)
             return false;
     }
     return true;
@@ -71,6 +75,7 @@ private slots:
     void timesAddPromptsTonesAndWaits();
     void refusedEventsChangeNothing_data();
     void refusedEventsChangeNothing();
+    void aNewCallCountsWrongKeysAfresh();
     void multiSegmentKeysAndSegmentsInOrder();
     void wordsInTheInterfaceLanguage();
     void rehearsingWritesNothing();
@@ -132,6 +137,9 @@ void TestCallRehearsal::stepsOfEachOperation_data()
         << QStringList{dayPrompt, u"L1 built-in Wrong key 9: Replay this menu, Repeat x1"_s,
                        dayPrompt, u"L2 built-in Wrong key 8: Transfer to operator [end]"_s}
         << u"1"_s;
+    QTest::newRow("hangs up in a sub-menu")
+        << u"1"_s << QStringList{u"2"_s, u"h"_s}
+        << QStringList{dayPrompt, subMenu, u"12 nothing The caller hangs up. [end]"_s} << u"12"_s;
     QTest::newRow("dials nothing, with no-dial handling")
         << u"1"_s << QStringList{u"-"_s}
         << QStringList{dayPrompt, u"1 nothing Transfer to operator [end]"_s} << u"1"_s;
@@ -150,6 +158,14 @@ void TestCallRehearsal::stepsOfEachOperation_data()
     QTest::newRow("root without prompt or operation")
         << u"2"_s << QStringList()
         << QStringList{u"2 nothing The library does not say what the exchange does."_s} << u"2"_s;
+    // Back in the menu the call arrived at: the caller stays there, and its keys still work.
+    const QString backInRoot = u"21 nothing Back to previous menu There is no previous menu; the "
+                               u"caller stays in the menu."_s;
+    QTest::newRow("back in a root menu")
+        << u"2"_s << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"2 nothing The library does not say what the exchange does."_s, backInRoot,
+                       backInRoot}
+        << u"2"_s;
 }
 
 void TestCallRehearsal::stepsOfEachOperation()
@@ -221,6 +237,8 @@ void TestCallRehearsal::refusedEventsChangeNothing_data()
         << u"The menu Day menu\\Key #2 takes no extension number, only single keys."_s;
     QTest::newRow("after the call ended")
         << u"1"_s << QStringList{u"1"_s} << u"1"_s << u"2012"_s << u"The call has ended."_s;
+    QTest::newRow("after the caller hung up")
+        << u"1"_s << QStringList{u"h"_s} << u"1"_s << u"2012"_s << u"The call has ended."_s;
 }
 
 void TestCallRehearsal::refusedEventsChangeNothing()
@@ -258,6 +276,24 @@ void TestCallRehearsal::refusedEventsChangeNothing()
     QCOMPARE(stepTexts(call.steps()), before);
     QCOMPARE(call.currentMenuKey(), current);
     QCOMPARE(call.firstNewStep(), firstNew);
+}
+
+// The second wrong key of a call plays L2; a wrong key of the call before does not count.
+void TestCallRehearsal::aNewCallCountsWrongKeysAfresh()
+{
+    CallLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    CallRehearsal call(script);
+    QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.dial(u"9"_s));
+    QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.dial(u"8"_s));
+    QCOMPARE(stepTexts(call.steps()),
+             (QStringList{dayPrompt, u"L1 built-in Wrong key 8: Replay this menu, Repeat x1"_s,
+                          dayPrompt}));
+    QVERIFY(call.dial(u"9"_s));
+    QCOMPARE(stepText(call.steps().last()),
+             u"L2 built-in Wrong key 9: Transfer to operator [end]"_s);
 }
 
 void TestCallRehearsal::multiSegmentKeysAndSegmentsInOrder()

@@ -1,7 +1,9 @@
 // ivrdesk-cli call: the transcript's columns on a library and on its set, the refusals with their
 // exit codes, and the MP3 of what the caller hears: its length, its encoding, and that it is
 // created whole or not at all and never over a file that is there.
+#include "audio/pcmdecoder.h"
 #include "audio/promptaudio.h"
+#include "editor/callaudio.h"
 #include "editor/callrehearsal.h"
 #include "editor/systemsettings.h"
 #include "settings/profilestore.h"
@@ -14,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <cmath>
+#include <numbers>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -25,6 +30,28 @@ namespace {
 qint64 playingMs(const QString& path)
 {
     return describePromptFile(Installation(), path, QString()).durationMs.value_or(-1);
+}
+
+// The rows and columns of the telephone keypad.
+constexpr int keypadFrequencies[] = {697, 770, 852, 941, 1209, 1336, 1477};
+
+// How strong frequency is in signed 16-bit mono samples, as the amplitude of a sine that holds
+// it (1 for the loudest), by a Goertzel filter over all of them.
+double amplitudeAt(const QByteArray& pcm, int frequency, int sampleRate)
+{
+    const qsizetype count = pcm.size() / 2;
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / sampleRate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double sample = qFromLittleEndian<qint16>(pcm.constData() + 2 * i) / 32768.0;
+        const double current = sample + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious -
+                         coefficient * previous * beforePrevious;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(count);
 }
 
 QStringList columns(const QString& line, int count)
@@ -42,8 +69,13 @@ class TestCliCall : public QObject
 private slots:
     void transcriptColumns();
     void libraryAndSetPrintTheSameButFileNames();
+    void speaksEnglishInEveryLanguage();
     void refusals_data();
     void refusals();
+    void keyTonesHoldTheirTwoFrequencies_data();
+    void keyTonesHoldTheirTwoFrequencies();
+    void audioHoldsEachPromptForItsLength_data();
+    void audioHoldsEachPromptForItsLength();
     void audioIsWhatTheCallerHears();
     void audioNeverReplacesAFile();
     void killedAudioLeavesWholeOrNothing();
@@ -104,6 +136,21 @@ void TestCliCall::libraryAndSetPrintTheSameButFileNames()
     QCOMPARE(set.outLines()[0].section(u'\t', 5), u"1%%%%G%%.mp3"_s);
 }
 
+// The command line speaks English whatever the language of the settings and language files.
+void TestCliCall::speaksEnglishInEveryLanguage()
+{
+    const QStringList call = callArguments({u"--library"_s, u"Default"_s, u"2,1"_s});
+    const CliResult english = runCliAt(m_program.path(), call);
+    QVERIFY2(english.exitCode == 0, qPrintable(english.err));
+    QVERIFY(english.out.contains(u"Day menu\\Key #2"_s));
+    for (const QString& codePage : {u"936"_s, u"950"_s}) {
+        const CliResult other =
+            runCliAt(m_program.path(), QStringList{u"--codepage"_s, codePage} + call);
+        QVERIFY2(other.exitCode == 0, qPrintable(other.err));
+        QCOMPARE(other.outLines(), english.outLines());
+    }
+}
+
 void TestCliCall::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -120,6 +167,9 @@ void TestCliCall::refusals_data()
     QTest::newRow("library and set")
         << QStringList{u"--library"_s, u"Default"_s, u"--set"_s, u"x"_s, u"1"_s} << 2
         << u"call takes --library or --set, not both"_s << 0;
+    QTest::newRow("force without audio")
+        << QStringList{u"--library"_s, u"Default"_s, u"--force"_s, u"1"_s} << 2
+        << u"--force is for the --audio file"_s << 0;
     QTest::newRow("audio not mp3")
         << QStringList{u"--library"_s, u"Default"_s, u"--audio"_s, u"out.wav"_s, u"1"_s} << 2
         << u"must end in .mp3"_s << 0;
@@ -157,6 +207,81 @@ void TestCliCall::refusals()
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QCOMPARE(result.outLines().size(), stepsBefore);
     QCOMPARE(treeDigest(m_program.path()), before);
+}
+
+void TestCliCall::keyTonesHoldTheirTwoFrequencies_data()
+{
+    QTest::addColumn<QChar>("digit");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    const QList<std::tuple<char16_t, int, int>> keypad{
+        {u'1', 697, 1209}, {u'2', 697, 1336}, {u'3', 697, 1477}, {u'4', 770, 1209},
+        {u'5', 770, 1336}, {u'6', 770, 1477}, {u'7', 852, 1209}, {u'8', 852, 1336},
+        {u'9', 852, 1477}, {u'0', 941, 1336}};
+    for (const auto& [digit, row, column] : keypad)
+        QTest::addRow("%c", char(digit)) << QChar(digit) << row << column;
+}
+
+// Each digit's tone holds its row and its column frequency, equally strong, and none of the
+// other five keypad frequencies; at the rate of the call's MP3 and at a high one.
+void TestCliCall::keyTonesHoldTheirTwoFrequencies()
+{
+    QFETCH(QChar, digit);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    for (const int rate : {8000, 44100}) {
+        const QByteArray tone = keyTone(digit, rate);
+        QCOMPARE(tone.size(), 2 * keyToneMs * rate / 1000);
+        for (const int frequency : keypadFrequencies) {
+            const double amplitude = amplitudeAt(tone, frequency, rate);
+            const bool own = frequency == row || frequency == column;
+            QVERIFY2(own ? amplitude > 0.3 : amplitude < 0.03,
+                     qPrintable(u"%1 Hz at %2 Hz: %3"_s.arg(frequency).arg(rate).arg(amplitude)));
+        }
+    }
+
+    // The same in the call's MP3, decoded again: a call of that one key, whatever silence the
+    // encoder adds around it.
+    CallStep step;
+    step.keys = QString(digit);
+    step.atMs = keyToneMs;
+    const QString out = m_out.filePath(u"key-%1.mp3"_s.arg(digit));
+    writeCallAudio({step}, out, Mp3Encoding(), ExistingFile::Keep);
+    const QByteArray decoded = decodeToPcm(out, 8000);
+    double weakestOwn = 1;
+    double strongestOther = 0;
+    for (const int frequency : keypadFrequencies) {
+        const double amplitude = amplitudeAt(decoded, frequency, 8000);
+        if (frequency == row || frequency == column)
+            weakestOwn = std::min(weakestOwn, amplitude);
+        else
+            strongestOther = std::max(strongestOther, amplitude);
+    }
+    QVERIFY2(weakestOwn > 8 * strongestOther,
+             qPrintable(u"own %1, other %2"_s.arg(weakestOwn).arg(strongestOther)));
+}
+
+void TestCliCall::audioHoldsEachPromptForItsLength_data()
+{
+    QTest::addColumn<qint64>("extraMs"); // the step's length beyond the prompt's
+    QTest::newRow("cut short") << qint64(-4000);
+    QTest::newRow("filled with silence") << qint64(2000);
+}
+
+// A prompt plays in the call's MP3 exactly as long as its step says, cut or filled with silence.
+void TestCliCall::audioHoldsEachPromptForItsLength()
+{
+    QFETCH(qint64, extraMs);
+    CallStep step;
+    step.heard = CallHeard::Prompt;
+    step.soundPath = m_program.filePath(u"Default/src/welcome.mp3"_s);
+    step.lengthMs = playingMs(step.soundPath) + extraMs;
+    QVERIFY(step.lengthMs > 1000);
+    const QString out = m_out.filePath(u"prompt%1.mp3"_s.arg(extraMs));
+    writeCallAudio({step, step}, out, Mp3Encoding(), ExistingFile::Keep);
+    const qint64 length = playingMs(out);
+    QVERIFY2(qAbs(length - 2 * step.lengthMs) <= 80,
+             qPrintable(u"%1 ms, expected %2 ms"_s.arg(length).arg(2 * step.lengthMs)));
 }
 
 // The prompts in order, the key tones and the exchange's wait for a key, each read on its own.

@@ -106,6 +106,7 @@ public:
         else
             m_settings.WriteFileNameValue(key, value);
     }
+    QByteArray bytes() const { return m_folder.readFile(u"Lib/config.ini"_s); }
     std::optional<ivr::FileStamp> stamp() const
     {
         return ivr::FileStamp::of(m_folder.filePath(u"Lib/config.ini"_s));
@@ -601,6 +602,52 @@ private slots:
         if (firstShown >= 0)
             QCOMPARE(fixture.current(Trio::Key, 1), secondShown);
         QCOMPARE(fixture.placeholder(Trio::Key, firstShown < 0 ? 0 : 1), placeholder);
+    }
+
+    void aStoredPositionNotInPlainFormIsShownAndKept_data()
+    {
+        QTest::addColumn<QString>("nodeKey");
+        QTest::addColumn<int>("rootClass");
+        QTest::addColumn<QString>("storedFirst");
+        QTest::addColumn<QString>("storedSecond");
+        QTest::addColumn<int>("firstShown");
+        QTest::addColumn<int>("secondShown");
+
+        // K_S is "Length" and the series 1 to 3; K_S1 has three plain options.
+        QTest::newRow("first with a leading zero") << u"K"_s << 3 << u"03"_s << u"1"_s << 3 << 1;
+        QTest::newRow("first with a fraction") << u"K"_s << 3 << u"2.5"_s << u"1"_s << 2 << 1;
+        QTest::newRow("second with a leading zero") << u"K"_s << 3 << u"1"_s << u"02"_s << 1 << 2;
+        QTest::newRow("second with a fraction") << u"K"_s << 3 << u"1"_s << u"0.5"_s << 1 << 0;
+        QTest::newRow("both not plain") << u"K"_s << 3 << u"003"_s << u"1.0"_s << 3 << 1;
+        // S1_S is the series 0 to 9 under a class-2 root.
+        QTest::newRow("class 2 child, leading zero")
+            << u"S1"_s << 2 << u"07"_s << u"01"_s << 7 << 1;
+    }
+
+    // A position stored in another form than the editor's own is shown where it reads, and
+    // looking at it writes nothing: not even the same position in plain form.
+    void aStoredPositionNotInPlainFormIsShownAndKept()
+    {
+        QFETCH(QString, nodeKey);
+        QFETCH(int, rootClass);
+        QFETCH(QString, storedFirst);
+        QFETCH(QString, storedSecond);
+        QFETCH(int, firstShown);
+        QFETCH(int, secondShown);
+
+        Fixture fixture;
+        fixture.store(u"FileName"_s, nodeKey + u"_c0"_s, storedFirst);
+        fixture.store(u"FileName"_s, nodeKey + u"_c1"_s, storedSecond);
+        const QByteArray before = fixture.bytes();
+        for (int visit = 0; visit < 2; ++visit) {
+            fixture.operations().selectNode(nodeKey, rootClass, nodeKey.size() == 1);
+            QCOMPARE(fixture.current(Trio::Key, 0), firstShown);
+            QCOMPARE(fixture.current(Trio::Key, 1), secondShown);
+            fixture.operations().selectNode(u"1"_s, 0, true);
+        }
+        QCOMPARE(fixture.bytes(), before);
+        QCOMPARE(fixture.storedChoices(u"FileName"_s, nodeKey),
+                 (QStringList{storedFirst, storedSecond, QString()}));
     }
 
     // The extension a caller would reach, above the largest the system page allows: shown with

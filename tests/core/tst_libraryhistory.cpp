@@ -8,16 +8,21 @@
 #include "settings/error.h"
 #include "settings/libraryhistory.h"
 #include "settings/settings.h"
+#include "settings/writelock.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
+#include "support/treedigest.h"
 #include "support/ziparchive.h"
 #include "voiceset/openedlibraryplan.h"
 #include "voiceset/voicesetwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr;
@@ -27,6 +32,22 @@ using ivr::test::runCliAt;
 using ivr::test::TemporaryProgramFolder;
 
 namespace {
+
+const char holdLockOption[] = "--hold-write-lock";
+
+// The child's part: holds the settings file's write lock from "held" on its output until its
+// input closes.
+int holdWriteLock(const QString& path)
+{
+    const WriteLock lock(path, std::chrono::milliseconds(0));
+    if (!lock.isHeld())
+        return 1;
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    return 0;
+}
 
 QList<QByteArray> copiesOf(const LibraryHistory& history)
 {
@@ -57,6 +78,7 @@ private slots:
     void changesInWords_data();
     void changesInWords();
     void restoreKilledLeavesOldOrNew();
+    void restoreWhileAnotherProgramWrites();
 };
 
 // Opened, edited twice, made, and copy 1 restored: the file is byte-identical to copy 1 and the
@@ -243,5 +265,55 @@ void TestLibraryHistory::restoreKilledLeavesOldOrNew()
     QCOMPARE(ivr::test::folderSnapshot(folder.filePath(u"config"_s)), outsideBefore);
 }
 
-QTEST_GUILESS_MAIN(TestLibraryHistory)
+// While another program holds the settings file's write lock, a restore from the core and one
+// from the command line both fail with the lock's message, and neither the file nor its history
+// changes; once the lock is let go, the same restore goes through.
+void TestLibraryHistory::restoreWhileAnotherProgramWrites()
+{
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const Installation installation = folder.installation(u"Default"_s);
+    const QString path = installation.librarySettingsPath();
+    const LibraryHistory history(path);
+    const QByteArray first = fileContents(path);
+    history.keep(HistoryReason::Made);
+    Settings(installation).WriteFileNameValue(u"2"_s, u"unsaved.mp3"_s);
+
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(holdLockOption), path});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("held\n"));
+    const QStringList before = ivr::test::treeDigest(folder.filePath(u"Default"_s));
+
+    try {
+        history.restore(1, installation.codePage());
+        QFAIL("the restore went through while another program held the lock");
+    } catch (const Error& error) {
+        QVERIFY2(error.description().contains(u"is being written by another program"_s),
+                 qPrintable(error.description()));
+    }
+    QCOMPARE(ivr::test::treeDigest(folder.filePath(u"Default"_s)), before);
+    const auto result =
+        runCliAt(folder.path(), {u"restore"_s, u"--library"_s, u"Default"_s, u"1"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(u"is being written by another program"_s), qPrintable(result.err));
+    QCOMPARE(ivr::test::treeDigest(folder.filePath(u"Default"_s)), before);
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    history.restore(1, installation.codePage());
+    QCOMPARE(fileContents(path), first);
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], holdLockOption) == 0)
+        return holdWriteLock(QString::fromLocal8Bit(argv[2]));
+    TestLibraryHistory test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_libraryhistory.moc"

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -145,7 +146,25 @@ int holdStaging(const QString& programFolder)
     }
 }
 
+// What the lock file of each staging folder held when the folder was renamed to a library's name.
+QList<QByteArray> lockFilesAtRename;
+
 } // namespace
+
+// The test program's own rename is found before the C library's, which it calls after taking
+// note: the lock file is read at the moment the folder gets its name, with no hook in the code.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned int flags) noexcept
+{
+    const QString source = QFile::decodeName(from);
+    if (isLibraryStagingName(QFileInfo(source).fileName())) {
+        QFile lock(source + u"/.import.lock"_s);
+        lockFilesAtRename.append(lock.open(QIODevice::ReadOnly) ? lock.readAll() : "(no lock)");
+    }
+    using Rename = int (*)(int, const char*, int, const char*, unsigned int);
+    static const auto system = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));
+    return system(fromFolder, from, toFolder, to, flags);
+}
 
 class TestLibraryStaging : public QObject
 {
@@ -210,6 +229,7 @@ void TestLibraryStaging::commit()
             QVERIFY(QFile::link(outside.filePath(u"elsewhere"_s), target));
         const QStringList obstacle = digestOf(program.path(), name);
 
+        lockFilesAtRename.clear();
         try {
             staging.commit(name, MultiSegment);
             QVERIFY2(committed, "the staged library was put in place");
@@ -219,6 +239,8 @@ void TestLibraryStaging::commit()
                 QVERIFY2(error.description().contains(QDir::toNativeSeparators(target)),
                          qPrintable(error.description()));
         }
+        // Killed after the rename, the folder is known as this import's by its lock file.
+        QCOMPARE(lockFilesAtRename, QList<QByteArray>{name.toUtf8()});
         QCOMPARE(digestOf(program.path(), name),
                  committed ? placedAs(treeDigest(reference.path()), name) : obstacle);
         if (committed) {

@@ -10,7 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,7 +62,73 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray contentsOrMissing(const QString& path)
+{
+    return QFileInfo::exists(path) ? contents(path) : QByteArray("(missing)");
+}
+
+// Each flush of a file or folder asked for while a name is watched: which one, and what the
+// name held at that moment.
+struct Flush
+{
+    ino_t inode;
+    QByteArray atName;
+};
+QList<Flush> flushes;
+QString watchedName;
+
+void noteFlush(int descriptor)
+{
+    struct stat status;
+    if (watchedName.isEmpty() || fstat(descriptor, &status) != 0)
+        return;
+    flushes.append({status.st_ino, contentsOrMissing(watchedName)});
+}
+
+// While set, the system has no files without a name, as on some filesystems.
+bool refuseNamelessFiles = false;
+int refusedNamelessFiles = 0;
+
+template <typename Function> Function systemCall(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 } // namespace
+
+// The test program's own calls are found before the C library's, which they call after taking
+// note: a flush is seen where it happens, with no hook in the code that asks for it.
+extern "C" int fsync(int descriptor)
+{
+    noteFlush(descriptor);
+    static const auto system = systemCall<int (*)(int)>("fsync");
+    return system(descriptor);
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    noteFlush(descriptor);
+    static const auto system = systemCall<int (*)(int)>("fdatasync");
+    return system(descriptor);
+}
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (refuseNamelessFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        ++refusedNamelessFiles;
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    static const auto system = systemCall<int (*)(const char*, int, ...)>("open");
+    return system(path, flags, mode);
+}
 
 class TestNewFile : public QObject
 {
@@ -219,16 +291,94 @@ private slots:
         QCOMPARE(present, expected);
     }
 
+    // The bytes are on disk before the name leads to them: the new file is flushed once, while
+    // the name still holds what it held.
+    void flushesBeforeTheNameAppears_data()
+    {
+        QTest::addColumn<int>("atName");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("nameless");
+        for (const bool nameless : {true, false}) {
+            const char* system = nameless ? "nameless files" : "no nameless files";
+            QTest::addRow("keep, %s", system) << int(AtName::Nothing) << false << nameless;
+            QTest::addRow("replace, a free name, %s", system)
+                << int(AtName::Nothing) << true << nameless;
+            QTest::addRow("replace, a file, %s", system) << int(AtName::File) << true << nameless;
+        }
+    }
+    void flushesBeforeTheNameAppears()
+    {
+        QFETCH(int, atName);
+        QFETCH(bool, replace);
+        QFETCH(bool, nameless);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"out.mp3"_s);
+        putAtName(path, AtName(atName), QString());
+        const QByteArray before = contentsOrMissing(path);
+
+        const mode_t oldMask = umask(022);
+        NewFile file(path, replace ? ExistingFile::Replace : ExistingFile::Keep);
+        refusedNamelessFiles = 0;
+        refuseNamelessFiles = !nameless;
+        const bool opened = file.open();
+        refuseNamelessFiles = false;
+        umask(oldMask);
+        QVERIFY2(opened, qPrintable(file.errorString()));
+        QCOMPARE(refusedNamelessFiles > 0, !nameless);
+        QCOMPARE(file.device().write("new bytes"), 9);
+        flushes.clear();
+        watchedName = path;
+        const bool committed = file.commit();
+        watchedName.clear();
+        QVERIFY2(committed, qPrintable(file.errorString()));
+
+        struct stat placed;
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &placed), 0);
+        QList<QByteArray> atNameWhenFlushed;
+        for (const Flush& flush : std::as_const(flushes)) {
+            if (flush.inode == placed.st_ino)
+                atNameWhenFlushed << flush.atName;
+        }
+        QCOMPARE(atNameWhenFlushed, QList<QByteArray>{before});
+        // Readable by others as any new file is, whichever way it was made.
+        QCOMPARE(placed.st_mode & 0777, mode_t(0644));
+        // The folder is flushed once the name is there, so that the name outlasts a power cut.
+        struct stat folder;
+        QCOMPARE(stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
+        const bool folderFlushed =
+            std::any_of(flushes.cbegin(), flushes.cend(), [&folder](const Flush& flush) {
+                return flush.inode == folder.st_ino && flush.atName == "new bytes";
+            });
+        QVERIFY(folderFlushed);
+        QCOMPARE(contents(path), QByteArray("new bytes"));
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{u"out.mp3"_s});
+    }
+
     // Not committed, nothing is left in the folder.
+    void cancelledLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::newRow("nameless files") << true;
+        QTest::newRow("no nameless files") << false;
+    }
     void cancelledLeavesNothing()
     {
+        QFETCH(bool, nameless);
         QTemporaryDir dir;
         {
             NewFile file(dir.filePath(u"never.mp3"_s), ExistingFile::Replace);
-            QVERIFY(file.open());
+            refuseNamelessFiles = !nameless;
+            const bool opened = file.open();
+            refuseNamelessFiles = false;
+            QVERIFY(opened);
             file.device().write("unfinished");
         }
-        QVERIFY(QDir(dir.path()).isEmpty());
+        QVERIFY(
+            QDir(dir.path())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
 };
 

@@ -321,6 +321,9 @@ void TestPromptAudio::statedLengths_data()
     QTest::newRow("Info count past the end by the frame some encoders count")
         << infoFrame(576, 0, 101, "LAME3.100") + telephony(100) << true << qint64((57600 - 576) / 8)
         << qint64((58176 - 576) / 8) << false;
+    QTest::newRow("Info count past the end by two frames")
+        << infoFrame(576, 0, 102, "LAME3.100") + telephony(100) << true << qint64((57600 - 576) / 8)
+        << qint64((58752 - 576) / 8) << true;
     QTest::newRow("Info frame without a count")
         << infoFrame(576, 960, 0, "LAME3.100") + telephony(100) << true
         << qint64((57600 - 576 - 960) / 8) << qint64(-1) << false;
@@ -341,6 +344,10 @@ void TestPromptAudio::statedLengths_data()
         << statedWave(16 * 1500, 1500).chopped(2) << true << qint64(1499) << qint64(1500) << true;
     QTest::newRow("WAV short of less than a sample")
         << statedWave(16 * 1500 + 1, 1500) << true << qint64(1500) << qint64(1500) << false;
+    // A chunk of odd size before the sound is followed by a byte of padding.
+    QTest::newRow("WAV with an odd chunk before its sound")
+        << statedWave(16 * 1500, 1500).insert(36, QByteArray("LIST\x03\0\0\0abc\0", 12)) << true
+        << qint64(1500) << qint64(1500) << false;
     QTest::newRow("WAV of a recorder that never finished")
         << statedWave(0xFFFFFFFF, 800) << true << qint64(800) << qint64(-1) << false;
     QTest::newRow("WAV stating no size")

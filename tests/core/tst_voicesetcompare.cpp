@@ -1,5 +1,6 @@
 // What diff reads from the names of a folder: every name Make writes says in words what it sets,
 // and only two names of one setting are one change.
+#include "archive/libraryexport.h"
 #include "catalogue/catalogue.h"
 #include "editor/keyoperations.h"
 #include "editor/menutree.h"
@@ -7,6 +8,7 @@
 #include "settings/profilestore.h"
 #include "settings/settings.h"
 #include "support/programfolder.h"
+#include "voiceset/madelisting.h"
 #include "voiceset/openedlibraryplan.h"
 #include "voiceset/segmentplan.h"
 #include "voiceset/voicesetcompare.h"
@@ -104,6 +106,7 @@ private slots:
     void everyMenuNameMakeWritesHasAMeaning();
     void everySegmentNameHasAMeaning();
     void aNameThatReadsAsNoSettingIsNeverPaired();
+    void onlyAChangeOfBytesIsFlaggedAsOne();
 };
 
 void TestVoiceSetCompare::initTestCase()
@@ -217,6 +220,57 @@ void TestVoiceSetCompare::aNameThatReadsAsNoSettingIsNeverPaired()
     QCOMPARE(differences[0].meaning, QString());
     QCOMPARE(differences[1].kind, Kind::Remove);
     QCOMPARE(differences[1].fileName, u"notes.mp3"_s);
+}
+
+// Other bytes under the same name are a change flagged as such, in a folder and in a list of
+// made files; a setting's file under a new name is a change too, but not of bytes.
+void TestVoiceSetCompare::onlyAChangeOfBytesIsFlaggedAsOne()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    const Installation installation = program.installation(u"Default"_s);
+    const Settings settings(installation);
+    const QString folder = program.filePath(u"compared"_s);
+    QSet<QString> none;
+    makeSetWithExtraNames(settings, Default, folder, none);
+    const QString greeting = u"1%%%%G%%.mp3"_s;
+    QVERIFY(QFileInfo::exists(folder + u'/' + greeting));
+    const QByteArray listed = madeListingText(openedLibraryPlan(settings, Default),
+                                              libraryPromptFolder(settings, Default));
+    QVERIFY(compareWithFolder(settings, Default, folder).isEmpty());
+    QVERIFY(compareWithMadeListing(settings, Default, parseMadeListing(listed),
+                                   libraryPromptFolder(settings, Default))
+                .isEmpty());
+
+    program.writeFile(u"compared/"_s + greeting, "other bytes than the prompt's");
+    const QString wait = settings.ReadLibraryValue(u"SYS"_s, u"WaitDialTime"_s, u"2"_s);
+    QVERIFY(settings.WriteSysValue(u"WaitDialTime"_s, wait == u"4"_s ? u"5"_s : u"4"_s));
+    const auto check = [&](const QList<VoiceSetDifference>& differences) {
+        QStringList lines;
+        for (const VoiceSetDifference& difference : differences)
+            lines << differenceLine(difference) + (difference.otherBytes ? u" bytes"_s : QString());
+        QVERIFY2(differences.size() == 2, qPrintable(lines.join(u'\n')));
+        for (const VoiceSetDifference& difference : differences) {
+            QCOMPARE(difference.kind, Kind::Change);
+            QVERIFY2(!difference.meaning.isEmpty(), qPrintable(differenceLine(difference)));
+            const bool sameName = difference.oldFileName.isEmpty();
+            QCOMPARE(difference.fileName == greeting, sameName);
+            QCOMPARE(difference.otherBytes, sameName);
+        }
+    };
+    check(compareWithFolder(settings, Default, folder));
+
+    // The list that the set was made by, with other bytes for the greeting.
+    QByteArray otherListing;
+    for (const QByteArray& line : listed.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        otherListing += line.startsWith(greeting.toUtf8() + '\t')
+                            ? greeting.toUtf8() + "\t29:0123456789abcdef0123456789abcdef\n"
+                            : line + '\n';
+    }
+    QVERIFY(otherListing != listed);
+    check(compareWithMadeListing(settings, Default, parseMadeListing(otherListing),
+                                 libraryPromptFolder(settings, Default)));
 }
 
 QTEST_GUILESS_MAIN(TestVoiceSetCompare)

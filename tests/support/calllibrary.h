@@ -12,7 +12,8 @@ namespace ivr::test {
 //
 // A library "Lib" of model 0 to rehearse calls on, in a program folder of its own: the day menu
 // (root "1") with one key of each kind of operation, a sub-menu (key 2) with replay, back and
-// hang-up, and a night menu (root "2") without any prompt or operation. Wrong keys play the
+// hang-up, and a night menu (root "2") without any prompt or operation whose key 1 goes back,
+// where there is no menu to go back to. Wrong keys play the
 // built-in prompts of L1 (then replay) and, from the second in a call, L2 (then the operator).
 //
 //   1 welcome.mp3, waits for a key or an extension number; dialling nothing goes to the operator
