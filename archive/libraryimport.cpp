@@ -207,9 +207,11 @@ bool sameContents(const QString& first, const QString& second)
 
 // The prompts of a multi-segment library live in the ogm source folder that all such libraries
 // share. One already there with the same content is used as it is; one with other content is
-// never replaced. Returns the files added, for taking them back.
-QStringList placeOgmPrompts(const Installation& installation, const QString& archivePath,
-                            const QString& stagedFolder, const QStringList& prompts)
+// never replaced. The staging records what it adds and what it uses, and takes back on failure
+// what it added and nobody uses.
+void placeOgmPrompts(const Installation& installation, LibraryStaging& staging,
+                     const QString& archivePath, const QString& stagedFolder,
+                     const QStringList& prompts)
 {
     const QString ogm = installation.ogmSourceFolder();
     QStringList toMove;
@@ -218,7 +220,11 @@ QStringList placeOgmPrompts(const Installation& installation, const QString& arc
         const QFileInfo existing(target);
         if (!existing.exists() && !existing.isSymLink()) {
             toMove.append(prompt);
-        } else if (!existing.isFile() || !sameContents(target, stagedFolder + u'/' + prompt)) {
+        } else if (!staging.useSharedFile(target, [&] {
+                       const QFileInfo now(target);
+                       return now.isFile() && !now.isSymLink() &&
+                              sameContents(target, stagedFolder + u'/' + prompt);
+                   })) {
             refuse(archivePath,
                    u"the shared prompt folder %1 already holds another \"%2\"; "
                    u"rename that file first."_s.arg(QDir::toNativeSeparators(ogm), prompt));
@@ -228,19 +234,15 @@ QStringList placeOgmPrompts(const Installation& installation, const QString& arc
         throw Error(
             u"The prompt folder %1 could not be created."_s.arg(QDir::toNativeSeparators(ogm)));
     }
-    QStringList moved;
     for (const QString& prompt : toMove) {
+        staging.claimSharedFile(ogm + u'/' + prompt);
         if (!moveWithoutReplacing(stagedFolder + u'/' + prompt, ogm + u'/' + prompt)) {
-            for (const QString& done : moved)
-                QFile::remove(done);
             throw Error(u"The prompt \"%1\" could not be put into %2."_s.arg(
                 prompt, QDir::toNativeSeparators(ogm)));
         }
-        moved.append(ogm + u'/' + prompt);
     }
     for (const QString& prompt : prompts)
         QFile::remove(stagedFolder + u'/' + prompt);
-    return moved;
 }
 
 // The stored folders of the exporting installation mean nothing here, or worse, another
@@ -370,20 +372,10 @@ ImportedArchive importLibraryArchive(const Installation& installation, Catalogue
 
     const LibraryType type =
         manifest.libraryType == MultiSegment ? LibraryType::MultiSegment : LibraryType::Ordinary;
-    const QStringList addedPrompts =
-        type == MultiSegment
-            ? placeOgmPrompts(installation, archivePath, stagedFolder + u"/src"_s, unpacked.prompts)
-            : QStringList();
-    const auto takeBackPrompts = [&addedPrompts] {
-        for (const QString& prompt : addedPrompts)
-            QFile::remove(prompt);
-    };
-    try {
-        staging.commit(name, type);
-    } catch (const Error&) {
-        takeBackPrompts();
-        throw;
-    }
+    if (type == MultiSegment)
+        placeOgmPrompts(installation, staging, archivePath, stagedFolder + u"/src"_s,
+                        unpacked.prompts);
+    staging.commit(name, type);
     return {type, unpacked.madeListing};
 }
 

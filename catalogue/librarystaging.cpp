@@ -1,5 +1,6 @@
 #include "catalogue/librarystaging.h"
 
+#include "catalogue/chosensharedprompts.h"
 #include "catalogue/libraryname.h"
 #include "files/movewithoutreplacing.h"
 #include "files/systemerror.h"
@@ -8,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -25,27 +30,17 @@ namespace {
 
 const QString stagingPrefix = u".import-"_s;
 constexpr int stagingDigits = 16;
-// Inside the staging folder, so that whoever removes the folder has to hold its lock.
+// Inside the staging folder, so that whoever removes the folder has to hold its lock. The commit
+// writes the library's name into it before the rename and empties it once the catalogue row is
+// written: a folder whose lock file names it is a library whose import never completed.
 constexpr char lockFileName[] = ".import.lock";
-// The files an import made outside its folder, a path below the program folder a line.
+// What an import does in the shared prompt folder, a line each: '+' and the file's path below
+// the program folder for a file it is about to make, '=' for a file that was there and that it
+// uses. The records survive a kill and go with the staging folder.
 constexpr char sharedFilesName[] = ".shared-files";
-
-// Removes the shared files a staging folder claimed; only plain paths below the program folder,
-// and unlinking never follows a link.
-void removeClaimedSharedFiles(const QString& folder)
-{
-    QFile list(folder + u'/' + QString::fromLatin1(sharedFilesName));
-    if (!list.open(QIODevice::ReadOnly))
-        return;
-    const QString programPath = QFileInfo(folder).absolutePath();
-    for (const QByteArray& line : list.readAll().split('\n')) {
-        const QString relative = QFile::decodeName(line);
-        if (relative.isEmpty() || QDir::isAbsolutePath(relative) ||
-            relative.split(u'/').contains(u".."_s))
-            continue;
-        ::unlink(QFile::encodeName(programPath + u'/' + relative).constData());
-    }
-}
+constexpr char madeMark = '+';
+constexpr char usedMark = '=';
+const QString sharedFolder = u"ogm/src/"_s;
 
 void closeDescriptor(int& descriptor)
 {
@@ -53,6 +48,88 @@ void closeDescriptor(int& descriptor)
         ::close(descriptor);
     descriptor = -1;
 }
+
+// The file name in the shared prompt folder that a recorded path names; empty for anything
+// else (another folder, "..", an absolute path), which no clean-up touches.
+QString sharedFileName(const QString& relative)
+{
+    if (!relative.startsWith(sharedFolder))
+        return QString();
+    const QString name = relative.sliced(sharedFolder.size());
+    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/'))
+        return QString();
+    return name;
+}
+
+struct SharedFileRecords
+{
+    QSet<QString> made;
+    QSet<QString> used;
+};
+
+SharedFileRecords readRecords(int folder)
+{
+    SharedFileRecords records;
+    const int list = openat(folder, sharedFilesName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (list < 0)
+        return records;
+    QFile file;
+    if (file.open(list, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QString name = sharedFileName(QFile::decodeName(line.sliced(!line.isEmpty())));
+            if (name.isEmpty())
+                continue;
+            if (line.front() == madeMark)
+                records.made.insert(name);
+            else if (line.front() == usedMark)
+                records.used.insert(name);
+        }
+    } else {
+        ::close(list);
+    }
+    return records;
+}
+
+bool appendRecord(int folder, char mark, const QString& name, int flags)
+{
+    const int list =
+        openat(folder, sharedFilesName, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+    const QByteArray line = mark + QFile::encodeName(sharedFolder + name) + '\n';
+    const bool written =
+        list >= 0 && ::write(list, line.constData(), size_t(line.size())) == ssize_t(line.size());
+    const int error = errno;
+    if (list >= 0)
+        ::close(list);
+    errno = error;
+    return written;
+}
+
+// The shared prompt folder, open without following a link on the way and locked: deciding
+// whether a file there is used and removing it is one step for every import.
+class SharedFolderLock
+{
+public:
+    explicit SharedFolderLock(int programFolder)
+    {
+        const int ogm =
+            openat(programFolder, "ogm", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (ogm < 0)
+            return;
+        m_folder = openat(ogm, "src", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(ogm);
+        if (m_folder >= 0 && flock(m_folder, LOCK_EX) != 0)
+            closeDescriptor(m_folder);
+    }
+    ~SharedFolderLock() { closeDescriptor(m_folder); }
+    SharedFolderLock(const SharedFolderLock&) = delete;
+    SharedFolderLock& operator=(const SharedFolderLock&) = delete;
+
+    // -1 when there is no such folder or it cannot be locked.
+    int folder() const { return m_folder; }
+
+private:
+    int m_folder = -1;
+};
 
 // Whether the entry name of parent is, without following a link, the folder open as folder.
 bool isSameFolder(int parent, const QByteArray& name, int folder)
@@ -64,6 +141,87 @@ bool isSameFolder(int parent, const QByteArray& name, int folder)
            entry.st_ino == open.st_ino;
 }
 
+bool isSameOpenFolder(int a, int b)
+{
+    struct stat first;
+    struct stat second;
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The import folders (staging or library) directly in the program folder whose lock someone
+// holds: imports that are running now. Each is given to visit, open; the one open as self is
+// left out.
+void forEachRunningImport(int programFolder, int self, const std::function<void(int)>& visit)
+{
+    const int listing = openat(programFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        int folder = openat(programFolder, name.constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        int lock = openat(folder, lockFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock >= 0 && (self < 0 || !isSameOpenFolder(folder, self)) &&
+            flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            visit(folder);
+        closeDescriptor(lock);
+        closeDescriptor(folder);
+    }
+    closedir(entries);
+}
+
+// Removes the shared files that the import open as folder made, when no listed library chooses
+// them and no other running import made or uses them; a file another running import uses
+// becomes that import's to remove. Unlinking never follows a link and never leaves the shared
+// folder.
+void removeMadeSharedFiles(int programFolder, int folder, const Installation& installation,
+                           const Catalogue& catalogue)
+{
+    const QSet<QString> made = readRecords(folder).made;
+    if (made.isEmpty())
+        return;
+    const SharedFolderLock shared(programFolder);
+    if (shared.folder() < 0)
+        return;
+    // Running imports first: one that completes meanwhile is listed by the time the catalogue
+    // is read, since its records go only after its row is written.
+    QHash<QString, int> usedByRunning;
+    QList<int> running;
+    forEachRunningImport(programFolder, folder, [&](int other) {
+        const SharedFileRecords records = readRecords(other);
+        for (const QString& name : made) {
+            if ((records.made.contains(name) || records.used.contains(name)) &&
+                !usedByRunning.contains(name)) {
+                usedByRunning.insert(name, int(running.size()));
+            }
+        }
+        running << dup(other);
+    });
+    const std::optional<QSet<QString>> chosen = chosenSharedPrompts(installation, catalogue);
+    for (const QString& name : made) {
+        if (!chosen || chosen->contains(name))
+            continue;
+        if (const auto user = usedByRunning.constFind(name); user != usedByRunning.cend()) {
+            // Made by this import and used by that one: that one removes it if it never ends.
+            if (running[*user] >= 0)
+                appendRecord(running[*user], madeMark, name, 0);
+            continue;
+        }
+        unlinkat(shared.folder(), QFile::encodeName(name).constData(), 0);
+    }
+    for (int& descriptor : running)
+        closeDescriptor(descriptor);
+}
+
 // A lock taken on a lock file that its folder's remover has unlinked meanwhile guards nothing.
 bool isLinked(int file)
 {
@@ -71,25 +229,41 @@ bool isLinked(int file)
     return fstat(file, &status) == 0 && status.st_nlink > 0;
 }
 
-// Removes a staging folder whose lock the caller holds. The lock file goes last, so a kill during
-// the removal leaves a folder that is still known by its lock file, or an empty one.
-void removeLockedFolder(const QString& folder)
+// Removes an import's folder whose lock the caller holds. The lock file goes last, so a kill
+// during the removal leaves a folder that is still known by its lock file, or an empty one.
+void removeLockedFolder(int programFolder, const QString& programPath, const QByteArray& entry,
+                        const Installation& installation, const Catalogue& catalogue)
 {
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                     QDir::System | QDir::NoDotAndDotDot);
+    const int folder =
+        openat(programFolder, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    // What the import made outside goes first: the records that name it go with the folder.
+    removeMadeSharedFiles(programFolder, folder, installation, catalogue);
+    ::close(folder);
+    const QString path = programPath + u'/' + QFile::decodeName(entry);
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const QString lockFile = QString::fromLatin1(lockFileName);
-    // What the import made outside goes first: the list that names it goes with the folder.
-    removeClaimedSharedFiles(folder);
     for (const QString& name : names) {
         if (name == lockFile)
             continue;
         // Links inside are removed, never followed.
         std::error_code ignored;
         std::filesystem::remove_all(
-            std::filesystem::path(QFile::encodeName(folder + u'/' + name).toStdString()), ignored);
+            std::filesystem::path(QFile::encodeName(path + u'/' + name).toStdString()), ignored);
     }
-    ::unlink(QFile::encodeName(folder + u'/' + lockFile).constData());
-    ::rmdir(QFile::encodeName(folder).constData());
+    ::unlink(QFile::encodeName(path + u'/' + lockFile).constData());
+    ::rmdir(QFile::encodeName(path).constData());
+}
+
+// A listed library whose commit was killed after its row: what it made is the library's now.
+void completeListedLibrary(int folder, int lock)
+{
+    if (::ftruncate(lock, 0) != 0)
+        return;
+    unlinkat(folder, sharedFilesName, 0);
+    unlinkat(folder, lockFileName, 0);
 }
 
 bool isListed(const Catalogue& catalogue, const QString& name)
@@ -112,16 +286,16 @@ bool isCommittedAs(int lock, const QByteArray& name)
 
 // What a killed import left is removed here; a failure to remove it is no reason to stop this
 // import, and the next one tries again.
-void removeLeftovers(int programFolder, const QString& programPath, const Catalogue& catalogue)
+void removeLeftovers(int programFolder, const Installation& installation,
+                     const Catalogue& catalogue)
 {
+    const QString& programPath = installation.programFolder;
     const QStringList names =
         QDir(programPath)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const bool staging = isLibraryStagingName(name);
-        // A library folder is an import's only while its lock file names it: the commit wrote
-        // the name there before the rename and removes the file after the catalogue row.
-        if ((!staging && !isValidLibraryName(name)) || isListed(catalogue, name))
+        if (staging ? isListed(catalogue, name) : !isValidLibraryName(name))
             continue;
         const QByteArray entry = QFile::encodeName(name);
         int folder = openat(programFolder, entry.constData(),
@@ -135,9 +309,13 @@ void removeLeftovers(int programFolder, const QString& programPath, const Catalo
             if (errno == ENOENT && staging)
                 unlinkat(programFolder, entry.constData(), AT_REMOVEDIR);
         } else if (flock(lock, LOCK_EX | LOCK_NB) == 0 && isLinked(lock) &&
-                   isSameFolder(programFolder, entry, folder) &&
-                   (staging || isCommittedAs(lock, entry))) {
-            removeLockedFolder(programPath + u'/' + name);
+                   isSameFolder(programFolder, entry, folder)) {
+            // A library folder is an import's only while its lock file names it and no
+            // catalogue row does.
+            if (!staging && isListed(catalogue, name))
+                completeListedLibrary(folder, lock);
+            else if (staging || isCommittedAs(lock, entry))
+                removeLockedFolder(programFolder, programPath, entry, installation, catalogue);
         }
         closeDescriptor(lock);
         closeDescriptor(folder);
@@ -177,7 +355,7 @@ void LibraryStaging::open()
         ::open(QFile::encodeName(programPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_programFolder < 0)
         throw cannotMake(systemErrorText(errno));
-    removeLeftovers(m_programFolder, programPath, m_catalogue);
+    removeLeftovers(m_programFolder, m_installation, m_catalogue);
 
     // Between the folder's making and its lock another import may take it for a leftover and
     // remove it; then this one starts over under another name.
@@ -273,39 +451,57 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
         // to its staging name, where a kill during the removal leaves a known leftover.
         if (isSameFolder(m_programFolder, entry, m_folder) &&
             !moveWithoutReplacing(target, path())) {
-            removeLockedFolder(target);
+            removeLockedFolder(m_programFolder, m_installation.programFolder, entry, m_installation,
+                               m_catalogue);
             m_staged = false;
         }
         throw;
     }
     m_staged = false;
-    // Listed now: what it made outside is the library's.
-    unlinkat(m_folder, sharedFilesName, 0);
-    unlinkat(m_folder, lockFileName, 0);
+    // Listed now: complete, and what it made outside is the library's.
+    completeListedLibrary(m_folder, m_lock);
     fsync(m_programFolder);
 }
 
 void LibraryStaging::claimSharedFile(const QString& path)
 {
-    const QString relative = QDir(m_installation.programFolder).relativeFilePath(path);
-    const int list = openat(m_folder, sharedFilesName,
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const QByteArray line = QFile::encodeName(relative) + '\n';
-    const bool written = list >= 0 && ::write(list, line.constData(), size_t(line.size())) ==
-                                          ssize_t(line.size());
-    const int error = errno;
-    if (list >= 0)
-        ::close(list);
-    if (!written) {
+    const QString name = sharedName(path);
+    if (!appendRecord(m_folder, madeMark, name, O_CREAT)) {
         throw Error(u"The new library could not note the file %1 it makes: %2"_s.arg(
-            QDir::toNativeSeparators(path), systemErrorText(error)));
+            QDir::toNativeSeparators(path), systemErrorText(errno)));
     }
+}
+
+bool LibraryStaging::useSharedFile(const QString& path, const std::function<bool()>& fits)
+{
+    const QString name = sharedName(path);
+    const SharedFolderLock shared(m_programFolder);
+    if (shared.folder() < 0 || !fits())
+        return false;
+    if (!appendRecord(m_folder, usedMark, name, O_CREAT)) {
+        throw Error(u"The new library could not note the file %1 it uses: %2"_s.arg(
+            QDir::toNativeSeparators(path), systemErrorText(errno)));
+    }
+    return true;
+}
+
+QString LibraryStaging::sharedName(const QString& path) const
+{
+    const QString name = sharedFileName(QDir(m_installation.programFolder).relativeFilePath(path));
+    if (name.isEmpty()) {
+        throw Error(u"%1 is no file of the shared prompt folder %2."_s.arg(
+            QDir::toNativeSeparators(path),
+            QDir::toNativeSeparators(m_installation.ogmSourceFolder())));
+    }
+    return name;
 }
 
 void LibraryStaging::removeStaging()
 {
-    if (m_staged && isSameFolder(m_programFolder, QFile::encodeName(m_name), m_folder))
-        removeLockedFolder(path());
+    const QByteArray entry = QFile::encodeName(m_name);
+    if (m_staged && isSameFolder(m_programFolder, entry, m_folder))
+        removeLockedFolder(m_programFolder, m_installation.programFolder, entry, m_installation,
+                           m_catalogue);
     m_staged = false;
 }
 
@@ -316,7 +512,7 @@ void removeKilledImports(const Installation& installation, const Catalogue& cata
         ::open(QFile::encodeName(programPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (programFolder < 0)
         return;
-    removeLeftovers(programFolder, programPath, catalogue);
+    removeLeftovers(programFolder, installation, catalogue);
     ::close(programFolder);
 }
 

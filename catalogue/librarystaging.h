@@ -4,6 +4,7 @@
 #include "settings/installation.h"
 
 #include <QString>
+#include <functional>
 
 namespace ivr {
 
@@ -22,8 +23,10 @@ namespace ivr {
 // ends with the process however it ends. Making a staging first removes the staging folders of
 // killed imports: folders named exactly like a staging folder, not listed in the catalogue,
 // whose lock nobody holds; and a library folder that a commit killed before its catalogue row
-// left (its lock file, free, names it); with each, the shared files it claimed. Links are never
-// followed. Every failure throws Error.
+// left (its lock file, free, names it: the commit empties it once the row is written, so a
+// complete library is never taken for a leftover); with each, the shared files it made that no
+// listed library chooses and no running import uses. A listed library whose commit was killed
+// after its row is completed instead. Links are never followed. Every failure throws Error.
 class LibraryStaging
 {
 public:
@@ -37,14 +40,20 @@ public:
     Installation installation() const;
     // Puts the staged library in place as the library name and adds its catalogue row.
     void commit(const QString& name, LibraryType type);
-    // Called before the import makes a file outside its staging folder (a prompt in the shared
-    // ogm/src folder): the file goes with the staging when the import never ends, and stays
-    // once the commit is complete.
+    // Called before the import makes a file in the shared ogm/src folder: the file goes with the
+    // staging when the import never ends, unless a listed library chooses it or another running
+    // import uses it by then, and stays once the commit is complete.
     void claimSharedFile(const QString& path);
+    // Takes a file that is in the shared ogm/src folder for the new library when fits() says so,
+    // deciding under the lock that every clean-up of that folder takes: true when it is taken,
+    // and from then on no other import's clean-up removes it.
+    bool useSharedFile(const QString& path, const std::function<bool()>& fits);
 
 private:
     void open();
     void removeStaging();
+    // The file name in the shared folder of a path there; throws for any other path.
+    QString sharedName(const QString& path) const;
 
     Installation m_installation;
     Catalogue& m_catalogue;

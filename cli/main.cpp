@@ -14,6 +14,7 @@
 #include "cli/promptverb.h"
 #include "cli/restoreverb.h"
 #include "cli/verb.h"
+#include "settings/deliveredcopy.h"
 #include "settings/error.h"
 #include "settings/programversion.h"
 
@@ -87,7 +88,11 @@ int runTool(const QStringList& arguments, const QString& executableFolder, QText
         const Verb* verb = findVerb(rest.first());
         if (!verb)
             throw UsageError(u"unknown verb \"%1\""_s.arg(rest.first()));
-        Context context{options, installationFor(options, executableFolder), out, err};
+        ivr::DeliveryNotes notes;
+        Context context{options, installationFor(options, executableFolder, &notes), out, err};
+        for (const ivr::LanguageText& text :
+             ivr::deliveryNoteTexts(notes, context.installation.programFolder))
+            err << "ivrdesk-cli: " << ivr::englishText(text) << '\n';
         return verb->run(context, rest.mid(1));
     } catch (const UsageError& error) {
         err << "ivrdesk-cli: " << error.message() << "\n" << usage();

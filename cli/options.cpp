@@ -99,13 +99,14 @@ QString optionsHelp()
            u"  --version               the program's version\n"_s;
 }
 
-Installation installationFor(const Options& options, const QString& executableFolder)
+Installation installationFor(const Options& options, const QString& executableFolder,
+                             DeliveryNotes* notes)
 {
     Installation installation;
     // Absolute and without "." or "..", so "--home ." passes every check for a full path;
     // also without a trailing separator.
     installation.programFolder =
-        QDir(options.home.isEmpty() ? chooseProgramFolder(executableFolder) : options.home)
+        QDir(options.home.isEmpty() ? chooseProgramFolder(executableFolder, notes) : options.home)
             .absolutePath();
     installation.languageIndex =
         options.codePage ? languageIndexOf(*options.codePage) : DetectLanguage(systemLocaleId());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/verb.h"
+#include "settings/deliveredcopy.h"
 
 namespace ivr::cli {
 
@@ -15,6 +16,9 @@ QString optionsHelp();
 // The installation the options describe: --home, else the program folder for a program started
 // from executableFolder (settings/programfolderchoice.h), the language of --codepage or of the
 // process locale, --library as the current library. Throws Error when there is no program folder.
-Installation installationFor(const Options& options, const QString& executableFolder);
+// The installation the options name; notes says what setting up the user's own program folder
+// is to tell.
+Installation installationFor(const Options& options, const QString& executableFolder,
+                             DeliveryNotes* notes);
 
 } // namespace ivr::cli

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +28,7 @@ namespace {
 constexpr auto lockTimeout = std::chrono::seconds(30);
 
 const QString recordPath = u"config/delivered.sha256"_s;
+const QString removedPath = u"config/delivered.removed"_s;
 const QString cataloguePath = u"config/kvt.mdb"_s;
 
 [[noreturn]] void fail(const QString& programFolder, const QString& reason)
@@ -41,21 +43,38 @@ struct DeliveredEntry
     bool isFolder = false;
 };
 
-// What the delivered folder holds, each folder before what it holds.
+// The folders of a delivered folder that are data: the settings, templates, language files and
+// catalogue, the tones, the multi-segment prompts, and each library (a folder with a settings
+// file). A portable copy delivers from its own folder, which holds the program too: the
+// executables, its libraries with their links, Qt's plugins; none of that is a user's data.
+bool isDataFolder(const QString& deliveredFolder, const QString& name)
+{
+    if (name == u"config"_s || name == u"tone"_s || name == u"ogm"_s)
+        return true;
+    const QFileInfo settings(deliveredFolder + u'/' + name + u"/config.ini"_s);
+    return settings.exists() || settings.isSymLink();
+}
+
+// What the delivered folder holds of the data, each folder before what it holds.
 QList<DeliveredEntry> deliveredEntries(const QString& deliveredFolder)
 {
     const QDir root(deliveredFolder);
     QList<DeliveredEntry> entries;
-    QDirIterator it(deliveredFolder,
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
+    const auto add = [&](const QFileInfo& info) {
         if (info.isSymLink() || !(info.isDir() || info.isFile())) {
             throw Error(u"The program's data \"%1\" is no plain file or folder. Reinstall the "
                         u"program."_s.arg(QDir::toNativeSeparators(info.filePath())));
         }
         entries.append({root.relativeFilePath(info.filePath()), info.isDir()});
+    };
+    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& top : root.entryInfoList(all)) {
+        if (!isDataFolder(deliveredFolder, top.fileName()))
+            continue;
+        add(top);
+        QDirIterator it(top.filePath(), all, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            add(QFileInfo(it.next()));
     }
     std::sort(entries.begin(), entries.end(),
               [](const DeliveredEntry& a, const DeliveredEntry& b) { return a.path < b.path; });
@@ -129,14 +148,25 @@ bool isPlainFileWith(const QString& path, const QByteArray& bytes)
            contentsOf(path) == bytes;
 }
 
+QSet<QString> removedPaths(const QString& programFolder)
+{
+    QSet<QString> paths;
+    for (const QByteArray& line : contentsOf(programFolder + u'/' + removedPath).split('\n')) {
+        if (!line.isEmpty())
+            paths.insert(QString::fromUtf8(line));
+    }
+    return paths;
+}
+
 bool isUpToDate(const QString& programFolder, const QByteArray& record,
                 const QMap<QString, QByteArray>& programFiles)
 {
     if (!QFileInfo(programFolder).isDir() || !isTaken(programFolder + u'/' + cataloguePath) ||
         contentsOf(programFolder + u'/' + recordPath) != record)
         return false;
+    const QSet<QString> removed = removedPaths(programFolder);
     return std::all_of(programFiles.keyBegin(), programFiles.keyEnd(), [&](const QString& path) {
-        return QFileInfo(programFolder + u'/' + path).isFile();
+        return isTaken(programFolder + u'/' + path) || removed.contains(path);
     });
 }
 
@@ -200,9 +230,9 @@ void writeNewFolder(const QString& deliveredFolder, const QString& programFolder
         fail(programFolder, staged.errorString());
 }
 
-void bringUpToDate(const QString& deliveredFolder, const QString& programFolder,
-                   const QList<DeliveredEntry>& entries,
-                   const QMap<QString, QByteArray>& programFiles, const QByteArray& record)
+DeliveryNotes bringUpToDate(const QString& deliveredFolder, const QString& programFolder,
+                            const QList<DeliveredEntry>& entries,
+                            const QMap<QString, QByteArray>& programFiles, const QByteArray& record)
 {
     const QHash<QString, QByteArray> lastDelivered =
         parseRecord(contentsOf(programFolder + u'/' + recordPath));
@@ -212,14 +242,47 @@ void bringUpToDate(const QString& deliveredFolder, const QString& programFolder,
         folders.insert(QFileInfo(programFolder + u'/' + it.key()).path());
     for (const QString& folder : std::as_const(folders))
         removeKilledNewFiles(folder);
+    QSet<QString> removed = removedPaths(programFolder);
+    const qsizetype removedBefore = removed.size();
+    DeliveryNotes notes;
     for (auto it = programFiles.cbegin(); it != programFiles.cend(); ++it) {
         const QString path = programFolder + u'/' + it.key();
-        const bool unchangedByPackage = lastDelivered.value(it.key()) == sha256(it.value());
-        if ((unchangedByPackage && QFileInfo(path).isFile()) || isPlainFileWith(path, it.value()))
+        const std::optional<QByteArray> last = lastDelivered.contains(it.key())
+                                                   ? std::optional(lastDelivered.value(it.key()))
+                                                   : std::nullopt;
+        if (!isTaken(path)) {
+            // Delivered before and gone since: the user removed it, and it stays removed.
+            if (last) {
+                if (!removed.contains(it.key())) {
+                    removed.insert(it.key());
+                    notes.removed << it.key();
+                }
+                continue;
+            }
+            writeFile(programFolder, path, it.value(), ExistingFile::Keep);
             continue;
-        writeFile(programFolder, path, it.value(), ExistingFile::Replace);
+        }
+        if (isPlainFileWith(path, it.value()) || last == sha256(it.value()))
+            continue;
+        // Replaced only where it is the last delivery's file as it was delivered.
+        if (last && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() &&
+            sha256(contentsOf(path)) == *last) {
+            writeFile(programFolder, path, it.value(), ExistingFile::Replace);
+            continue;
+        }
+        const QString beside = programFolder + u'/' + deliveredBeside(it.key());
+        if (!isPlainFileWith(beside, it.value()))
+            writeFile(programFolder, beside, it.value(), ExistingFile::Replace);
+        notes.kept << it.key();
+    }
+    if (removed.size() != removedBefore) {
+        QStringList lines(removed.cbegin(), removed.cend());
+        lines.sort();
+        writeFile(programFolder, programFolder + u'/' + removedPath,
+                  lines.join(u'\n').toUtf8() + '\n', ExistingFile::Replace);
     }
     if (!isTaken(programFolder + u'/' + cataloguePath)) {
+        notes.catalogueRestored = true;
         for (const DeliveredEntry& entry : entries) {
             const QString path = programFolder + u'/' + entry.path;
             if (entry.isFolder)
@@ -234,11 +297,12 @@ void bringUpToDate(const QString& deliveredFolder, const QString& programFolder,
     }
     if (contentsOf(programFolder + u'/' + recordPath) != record)
         writeFile(programFolder, programFolder + u'/' + recordPath, record, ExistingFile::Replace);
+    return notes;
 }
 
 } // namespace
 
-void bringDeliveredData(const QString& deliveredFolder, const QString& programFolder)
+DeliveryNotes bringDeliveredData(const QString& deliveredFolder, const QString& programFolder)
 {
     const QList<DeliveredEntry> entries = deliveredEntries(deliveredFolder);
     const QMap<QString, QByteArray> programFiles = programData(deliveredFolder, entries);
@@ -246,19 +310,55 @@ void bringDeliveredData(const QString& deliveredFolder, const QString& programFo
     // A lock file beside the folder is another start at work, or one killed at work whose
     // lock file is taken away with the next lock.
     if (isUpToDate(programFolder, record, programFiles) && !isTaken(programFolder + u".lock"_s))
-        return;
+        return {};
 
     makeParentFolders(programFolder);
     const WriteLock lock(programFolder, lockTimeout);
     if (!lock.isHeld())
         fail(programFolder, lock.errorString());
     const QFileInfo folder(programFolder);
-    if (!folder.exists() && !folder.isSymLink())
+    if (!folder.exists() && !folder.isSymLink()) {
         writeNewFolder(deliveredFolder, programFolder, entries, record);
-    else if (folder.isDir())
-        bringUpToDate(deliveredFolder, programFolder, entries, programFiles, record);
-    else
+        return {};
+    }
+    if (!folder.isDir())
         fail(programFolder, u"it is not a folder."_s);
+    return bringUpToDate(deliveredFolder, programFolder, entries, programFiles, record);
+}
+
+QString deliveredBeside(const QString& relativePath)
+{
+    return relativePath + u".delivered"_s;
+}
+
+QList<LanguageText> deliveryNoteTexts(const DeliveryNotes& notes, const QString& programFolder)
+{
+    const auto shown = [&programFolder](const QString& relativePath) {
+        return QDir::toNativeSeparators(programFolder + u'/' + relativePath);
+    };
+    QList<LanguageText> texts;
+    for (const QString& path : notes.kept) {
+        texts.append({u"public"_s,
+                      u"3162"_s,
+                      u"The new version of the program kept your changed file %1; the package's "
+                      u"own is beside it as %2."_s,
+                      {shown(path), shown(deliveredBeside(path))}});
+    }
+    for (const QString& path : notes.removed) {
+        texts.append({u"public"_s,
+                      u"3163"_s,
+                      u"The program's file %1 that you removed stays removed; the program does "
+                      u"without it."_s,
+                      {shown(path)}});
+    }
+    if (notes.catalogueRestored) {
+        texts.append({u"public"_s,
+                      u"3164"_s,
+                      u"The library catalogue %1 was missing; the delivered one was put back. It "
+                      u"lists the delivered libraries only."_s,
+                      {shown(cataloguePath)}});
+    }
+    return texts;
 }
 
 bool isDeliveredProgramData(const QString& relativePath)

@@ -530,6 +530,28 @@ QStringList ProfileStore::keys(const QString& filePath, QStringView section, Fil
     return document ? document->keyNames(section) : QStringList();
 }
 
+QList<std::pair<QString, QString>> ProfileStore::overlongEntries(const QString& filePath,
+                                                                 FileCodePage codePage)
+{
+    QList<std::pair<QString, QString>> overlong;
+    const auto document = documentForRead(filePath, codePage);
+    if (!document)
+        return overlong;
+    QStringList seen;
+    for (const QString& section : document->sectionNames()) {
+        // Only the first section of a name is ever read.
+        if (seen.contains(section, Qt::CaseInsensitive))
+            continue;
+        seen << section;
+        for (const QString& key : document->keyNames(section)) {
+            const auto raw = document->rawValue(section, key);
+            if (raw && storedValue(*raw).size() > maxStoredValueBytes)
+                overlong.append({section, key});
+        }
+    }
+    return overlong;
+}
+
 void ProfileStore::clear()
 {
     m_cache->files.clear();

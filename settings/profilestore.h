@@ -174,6 +174,10 @@ public:
     // Section names in file order, and the keys of the first section of that name.
     QStringList sections(const QString& filePath, FileCodePage codePage);
     QStringList keys(const QString& filePath, QStringView section, FileCodePage codePage);
+    // The entries that read() cannot give back whole, their value being longer than
+    // maxStoredValueBytes: section and key, in file order.
+    QList<std::pair<QString, QString>> overlongEntries(const QString& filePath,
+                                                       FileCodePage codePage);
 
     // Drops every parsed copy.
     void clear();

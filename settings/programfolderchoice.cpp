@@ -19,7 +19,7 @@ bool holdsConfigFolder(const QString& folder)
 
 } // namespace
 
-QString chooseProgramFolder(const QString& executableFolder)
+QString chooseProgramFolder(const QString& executableFolder, DeliveryNotes* notes)
 {
     if (isWritableProgramFolder(executableFolder))
         return executableFolder;
@@ -32,7 +32,9 @@ QString chooseProgramFolder(const QString& executableFolder)
                             executableFolder + u'/' + QStringLiteral(IVR_DELIVERED_DATA)))));
     }
     const QString folder = userProgramFolder();
-    bringDeliveredData(delivered, folder);
+    const DeliveryNotes brought = bringDeliveredData(delivered, folder);
+    if (notes)
+        *notes = brought;
     return folder;
 }
 

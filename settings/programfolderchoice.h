@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/deliveredcopy.h"
+
 #include <QString>
 
 namespace ivr {
@@ -11,9 +13,10 @@ namespace ivr {
 // start and given the data of each newer package (deliveredcopy.h).
 //
 // The program folder for a program started from executableFolder; an installed program's folder
-// is made or brought up to date first. Throws Error when the program's data cannot be found or
-// the user's folder cannot be set up.
-QString chooseProgramFolder(const QString& executableFolder);
+// (or a portable copy's that its user cannot write) is made or brought up to date first, and
+// notes, when given, says what the user is to be told of that. Throws Error when the program's
+// data cannot be found or the user's folder cannot be set up.
+QString chooseProgramFolder(const QString& executableFolder, DeliveryNotes* notes = nullptr);
 
 // Whether folder is a program folder the program may keep its data in as it is.
 bool isWritableProgramFolder(const QString& folder);

@@ -68,7 +68,7 @@ bool isStillAtPath(int fileDescriptor, const QByteArray& path)
     struct stat atPath
     {
     };
-    return ::fstat(fileDescriptor, &open) == 0 && ::stat(path.constData(), &atPath) == 0 &&
+    return ::fstat(fileDescriptor, &open) == 0 && ::lstat(path.constData(), &atPath) == 0 &&
            open.st_dev == atPath.st_dev && open.st_ino == atPath.st_ino;
 }
 
@@ -80,13 +80,18 @@ WriteLock::WriteLock(const QString& filePath, std::chrono::milliseconds timeout)
     const QByteArray path = QFile::encodeName(m_lockPath);
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const int fileDescriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Through a link, the lock would be made or taken wherever the link leads.
+        const int fileDescriptor =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fileDescriptor < 0) {
-            m_errorString = errno == ENOENT
-                                ? u"%1 cannot be written: its folder does not exist."_s.arg(
+            m_errorString =
+                errno == ENOENT ? u"%1 cannot be written: its folder does not exist."_s.arg(
                                       QDir::toNativeSeparators(filePath))
-                                : u"The lock file %1 could not be created: %2."_s.arg(
-                                      QDir::toNativeSeparators(m_lockPath), systemErrorText(errno));
+                : errno == ELOOP
+                    ? u"The lock file %1 is a link, which is never followed; remove it."_s.arg(
+                          QDir::toNativeSeparators(m_lockPath))
+                    : u"The lock file %1 could not be created: %2."_s.arg(
+                          QDir::toNativeSeparators(m_lockPath), systemErrorText(errno));
             return;
         }
         Outcome outcome = lockByteBefore(fileDescriptor, lineByte, deadline);

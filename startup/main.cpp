@@ -50,7 +50,17 @@ int Main(QApplication& application)
     try {
         installation.languageIndex = DetectLanguage(systemLocaleId());
         installQtTranslation(application, qtTranslator, installation.languageIndex);
-        installation.programFolder = chooseProgramFolder(executableFolder);
+        DeliveryNotes notes;
+        installation.programFolder = chooseProgramFolder(executableFolder, &notes);
+        if (const QList<LanguageText> texts = deliveryNoteTexts(notes, installation.programFolder);
+            !texts.isEmpty()) {
+            QStringList lines;
+            for (const LanguageText& text : texts)
+                lines << textIn(installation, text);
+            Dialogs::current().message(nullptr, lines.join(u"\n\n"_s),
+                                       LoadText(installation, u"public", u"1000"),
+                                       Dialogs::Icon::Information);
+        }
         MainWindow mainWindow(installation);
         if (mainWindow.load(MainWindow::EditorOpening::AfterFirstPaint) ==
             MainWindow::LoadResult::EndProgram)

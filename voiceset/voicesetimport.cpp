@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
@@ -72,16 +71,17 @@ QString readableName(const QString& words)
 }
 
 // Copies prompts into one folder under readable names, never over a file that is there; a file
-// with the same bytes already there is used as it is. Remembers what it made so that a failed
-// import can take it away again. Into a shared folder (claim given), each copy is created
-// exclusively and appears whole or not at all, and claim is told of each file before it is made,
-// so that a killed import's files can be found again. The import's own staging folder is written
-// by nothing else and flushed once when the library is committed, so a plain copy does there.
+// with the same bytes already there is used as it is. Into the shared folder (staging given),
+// each copy is created exclusively and appears whole or not at all; the staging records each
+// file before it is made and each file used as it is, so that the import's clean-up, or the
+// next import's after a kill, removes only what it made and nobody uses. The import's own
+// staging folder is written by nothing else, goes whole with the staging and is flushed once
+// when the library is committed, so a plain copy does there.
 class PromptCopier
 {
 public:
-    PromptCopier(QString folder, std::function<void(const QString&)> claim)
-        : m_folder(std::move(folder)), m_claim(std::move(claim))
+    PromptCopier(QString folder, LibraryStaging* shared)
+        : m_folder(std::move(folder)), m_shared(shared)
     {
     }
 
@@ -98,7 +98,7 @@ public:
         for (int n = 1;; ++n) {
             const QString name = base + (n == 1 ? QString() : u"-%1"_s.arg(n)) + u".mp3"_s;
             const QString target = m_folder + u'/' + name;
-            if (!m_claim) {
+            if (!m_shared) {
                 // Created as new: a name that is taken is told by the creation itself, so the
                 // usual prompt costs no look-up of its name.
                 NewFileCopy copied = NewFileCopy::NameTaken;
@@ -114,18 +114,21 @@ public:
                         return name;
                     continue;
                 }
-                m_made << target;
                 return name;
             }
             if (empty == EmptySource::Leave && QFileInfo(sourcePath).size() == 0)
                 return std::nullopt;
+            const auto same = [&] {
+                const QFileInfo existing(target);
+                return !existing.isSymLink() && sameBytes(sourcePath, target);
+            };
             const QFileInfo existing(target);
             if (existing.exists() || existing.isSymLink()) {
-                if (!existing.isSymLink() && sameBytes(sourcePath, target))
+                if (m_shared->useSharedFile(target, same))
                     return name;
                 continue;
             }
-            m_claim(target);
+            m_shared->claimSharedFile(target);
             QFile source(sourcePath);
             NewFile copy(target, ExistingFile::Keep);
             if (!source.open(QIODevice::ReadOnly) || !copy.open() ||
@@ -135,17 +138,9 @@ public:
                     continue;
                 throw copyError(sourcePath, target);
             }
-            m_made << target;
             return name;
         }
     }
-
-    void undo() const
-    {
-        for (const QString& path : m_made)
-            QFile::remove(path);
-    }
-    void setFolder(const QString& folder) { m_folder = folder; }
 
 private:
     static Error copyError(const QString& sourcePath, const QString& target)
@@ -155,8 +150,7 @@ private:
     }
 
     QString m_folder;
-    std::function<void(const QString&)> m_claim;
-    QStringList m_made;
+    LibraryStaging* m_shared;
 };
 
 class Importer
@@ -232,30 +226,19 @@ private:
         LibraryStaging staging(m_installation, catalogue);
         const int templateModel = kind == VoiceSetKind::Menu ? m_model : m_segments.modelIndex;
         // Prompts of a multi-segment set go to the shared folder at once; the staging knows
-        // them, so that a killed import leaves none there.
-        PromptCopier copier(
-            kind == VoiceSetKind::Menu ? staging.path() + u"/src"_s
-                                       : m_installation.ogmSourceFolder(),
-            kind == VoiceSetKind::Menu
-                ? std::function<void(const QString&)>()
-                : [&staging](const QString& path) { staging.claimSharedFile(path); });
-        try {
-            fillNewLibraryFolder(m_installation, staging.path(), templateModel);
-            const Installation staged = staging.installation();
-            if (kind == VoiceSetKind::Menu)
-                storeMenu(copier);
-            else
-                storeSegments(copier);
-            // One write of the settings file for the whole library.
-            requireStored(Settings(staged).WriteValues(m_settingValues));
-            staging.commit(m_name, LibraryType(m_report.libraryType));
-        } catch (...) {
-            // The prompts copied into the shared folder were made by this import a moment ago;
-            // the staging takes back the library folder itself.
-            if (kind == VoiceSetKind::Segment)
-                copier.undo();
-            throw;
-        }
+        // them, so that a failed or killed import leaves none there that nobody uses.
+        PromptCopier copier(kind == VoiceSetKind::Menu ? staging.path() + u"/src"_s
+                                                       : m_installation.ogmSourceFolder(),
+                            kind == VoiceSetKind::Menu ? nullptr : &staging);
+        fillNewLibraryFolder(m_installation, staging.path(), templateModel);
+        const Installation staged = staging.installation();
+        if (kind == VoiceSetKind::Menu)
+            storeMenu(copier);
+        else
+            storeSegments(copier);
+        // One write of the settings file for the whole library.
+        requireStored(Settings(staged).WriteValues(m_settingValues));
+        staging.commit(m_name, LibraryType(m_report.libraryType));
         if (kind == VoiceSetKind::Menu) {
             for (QString& prompt : m_report.prompts)
                 prompt = m_name + u"/src/"_s + prompt;

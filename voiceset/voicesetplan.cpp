@@ -1,6 +1,7 @@
 #include "voiceset/voicesetplan.h"
 
 #include "files/plainfilename.h"
+#include "settings/profilestore.h"
 #include "voiceset/problemtext.h"
 
 #include <QDir>
@@ -150,6 +151,20 @@ QString settingsFileProblem(const Installation& installation)
                            u"The library's settings file \"%1\" cannot be read, so its set "
                            u"cannot be made."_s)
             .arg(shown);
+    }
+    // Such a value reads cut, and a cut folder or prompt name names another one.
+    for (const auto& [filePath, codePage] :
+         {std::pair{path, FileCodePage::libraryFile(installation.codePage())},
+          std::pair{installation.globalSettingsPath(), FileCodePage(installation.codePage())}}) {
+        const auto overlong = ProfileStore::shared().overlongEntries(filePath, codePage);
+        if (!overlong.isEmpty()) {
+            return problemText(installation, u"3161",
+                               u"In the settings file \"%1\", [%2] %3 holds a value longer than "
+                               u"the %4 bytes a value can be read back whole, so the set cannot "
+                               u"be made; shorten it."_s)
+                .arg(QDir::toNativeSeparators(filePath), overlong.first().first,
+                     overlong.first().second, QString::number(maxStoredValueBytes));
+        }
     }
     return QString();
 }

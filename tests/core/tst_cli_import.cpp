@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using ivr::test::CliResult;
@@ -42,6 +44,71 @@ void replaceInFile(const TemporaryProgramFolder& program, const QString& path,
     ivr::ProfileStore::shared().clear();
 }
 
+// The exchange's copy of the multi-segment library's set, with recordings other than those in
+// ogm/src, so that each import copies them in; mark makes them differ from one copy to the next.
+QString writeExchangeCopy(const TemporaryProgramFolder& program, const QByteArray& mark)
+{
+    const QString set = program.filePath(u"exchange"_s);
+    QDir(set).removeRecursively();
+    if (!QDir().mkpath(set))
+        return QString();
+    const QDir made(program.filePath(u"ogm/RAZUDUZU"_s));
+    for (const QString& name : made.entryList(QDir::Files)) {
+        QByteArray bytes = ivr::test::fileContents(made.filePath(name));
+        if (!bytes.isEmpty() && name.endsWith(u".mp3"_s))
+            bytes.append("other recording" + mark);
+        program.writeFile(u"exchange/"_s + name, bytes);
+    }
+    return set;
+}
+
+// Name -> hash of each file in the shared prompt folder.
+QMap<QString, QByteArray> sharedFolderHashes(const TemporaryProgramFolder& program)
+{
+    QMap<QString, QByteArray> hashes;
+    const QDir shared(program.filePath(u"ogm/src"_s));
+    for (const QString& name :
+         shared.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        hashes.insert(name, QCryptographicHash::hash(ivr::test::fileContents(shared.filePath(name)),
+                                                     QCryptographicHash::Sha256));
+    }
+    return hashes;
+}
+
+// Every file in ogm/src is one of those there before, unchanged, or one a listed library
+// chooses; every listed library passes check and holds nothing of its import.
+void checkSharedFolderAndLibraries(const TemporaryProgramFolder& program,
+                                   const QMap<QString, QByteArray>& before)
+{
+    const QMap<QString, QByteArray> now = sharedFolderHashes(program);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key() + u" changed"_s));
+    QStringList used = before.keys();
+    const ivr::Catalogue catalogue(program.installation().cataloguePath());
+    for (const ivr::LibraryEntry& library : catalogue.ListLibraries()) {
+        QVERIFY2(!QFileInfo::exists(program.filePath(library.name + u"/.import.lock"_s)),
+                 qPrintable(library.name));
+        QVERIFY2(!QFileInfo::exists(program.filePath(library.name + u"/.shared-files"_s)),
+                 qPrintable(library.name));
+        if (library.type != ivr::MultiSegment)
+            continue;
+        const CliResult checked =
+            runCliAt(program.path(), {u"check"_s, u"--library"_s, library.name});
+        QVERIFY2(checked.exitCode == 0, qPrintable(library.name + u": "_s + checked.out));
+        ivr::ProfileStore::shared().clear();
+        const ivr::Installation installation = program.installation(library.name);
+        const ivr::Settings settings(installation);
+        for (int s = 0; s < 7; ++s) {
+            const QString entry =
+                settings.ReadLibraryValue(u"FileName"_s, u"ogm%1"_s.arg(s), QString());
+            used << entry.section(u',', 1);
+        }
+    }
+    for (const QString& name : now.keys())
+        QVERIFY2(used.contains(name), qPrintable(name + u" is used by no library"_s));
+    QCOMPARE(program.stagingLeftovers(), QStringList());
+}
+
 } // namespace
 
 class TestCliImport : public QObject
@@ -57,6 +124,7 @@ private slots:
     void importNamesWhatMakeWouldChange();
     void killedImportLeavesNoHalfMadeLibrary();
     void killedSegmentImportLeavesNoPromptBehind();
+    void importsOfOneSetUnderOneNameAtOnce();
     void notesAreEnglishWhateverTheCodePage();
 };
 
@@ -243,18 +311,9 @@ void TestCliImport::killedSegmentImportLeavesNoPromptBehind()
 {
     const TemporaryProgramFolder program(ProgramData::Installed);
     QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, u"MultiSegment"_s}).exitCode, 0);
-    // The exchange's copy holds other recordings than ogm/src, so each import copies them in.
-    const QString set = program.filePath(u"exchange"_s);
-    QVERIFY(QDir().mkpath(set));
-    const QDir made(program.filePath(u"ogm/RAZUDUZU"_s));
-    for (const QString& name : made.entryList(QDir::Files)) {
-        QByteArray bytes = ivr::test::fileContents(made.filePath(name));
-        if (!bytes.isEmpty() && name.endsWith(u".mp3"_s))
-            bytes.append("other recording");
-        program.writeFile(u"exchange/"_s + name, bytes);
-    }
-    const QDir shared(program.filePath(u"ogm/src"_s));
-    const QStringList before = shared.entryList(QDir::Files | QDir::Hidden);
+    const QString set = writeExchangeCopy(program, QByteArray());
+    QVERIFY(!set.isEmpty());
+    const QMap<QString, QByteArray> before = sharedFolderHashes(program);
 
     // Aimed across the time one whole import takes, so that kills land in every part of it.
     QElapsedTimer timer;
@@ -268,31 +327,50 @@ void TestCliImport::killedSegmentImportLeavesNoPromptBehind()
             program.path(), {u"import"_s, set, u"--library"_s, u"Killed%1"_s.arg(run)},
             whole * run / runs);
         // The next import clears up after it.
-        QCOMPARE(runCliAt(program.path(),
-                          {u"import"_s, set, u"--library"_s, u"Next%1"_s.arg(run)})
+        QCOMPARE(runCliAt(program.path(), {u"import"_s, set, u"--library"_s, u"Next%1"_s.arg(run)})
                      .exitCode,
                  0);
     }
     qInfo("%d of %d imports were killed while running", killedWhileRunning, runs);
     QVERIFY(killedWhileRunning > 0);
+    // Each import after a kill tidies what the kill left; the last one too.
+    checkSharedFolderAndLibraries(program, before);
+}
 
-    QStringList used = before;
-    const ivr::Catalogue catalogue(program.installation().cataloguePath());
-    for (const ivr::LibraryEntry& library : catalogue.ListLibraries()) {
-        if (library.type != ivr::MultiSegment)
-            continue;
-        ivr::ProfileStore::shared().clear();
-        const ivr::Installation installation = program.installation(library.name);
-        const ivr::Settings settings(installation);
-        for (int s = 0; s < 7; ++s) {
-            const QString entry =
-                settings.ReadLibraryValue(u"FileName"_s, u"ogm%1"_s.arg(s), QString());
-            used << entry.section(u',', 1);
+// Imports of one multi-segment set under one name, several at once: one wins, the others are
+// refused, and their clean-up leaves every prompt the winner uses (they are the same bytes, so
+// one import may have used another's copy).
+void TestCliImport::importsOfOneSetUnderOneNameAtOnce()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    QCOMPARE(runCliAt(program.path(), {u"make"_s, u"--library"_s, u"MultiSegment"_s}).exitCode, 0);
+    const QMap<QString, QByteArray> before = sharedFolderHashes(program);
+    constexpr int rounds = 8;
+    constexpr int imports = 4;
+    for (int round = 0; round < rounds; ++round) {
+        const QString set = writeExchangeCopy(program, QByteArray::number(round));
+        QVERIFY(!set.isEmpty());
+        const QString name = u"Race%1"_s.arg(round);
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < imports; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(ivr::test::cliEnvironment());
+            process->start(QStringLiteral(IVR_CLI_EXECUTABLE),
+                           {u"--home"_s, program.path(), u"import"_s, set, u"--library"_s, name});
+            processes.push_back(std::move(process));
         }
+        int succeeded = 0;
+        for (const auto& process : processes) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            QVERIFY2(process->exitCode() <= 1, process->readAllStandardError().constData());
+            succeeded += process->exitCode() == 0;
+        }
+        QCOMPARE(succeeded, 1);
+        checkSharedFolderAndLibraries(program, before);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(u"round %1"_s.arg(round)));
     }
-    for (const QString& name : shared.entryList(QDir::Files | QDir::Hidden))
-        QVERIFY2(used.contains(name), qPrintable(name + u" is used by no library"_s));
-    QCOMPARE(program.stagingLeftovers(), QStringList());
 }
 
 // The command line speaks English: the notes of a Chinese installation are the English ones.

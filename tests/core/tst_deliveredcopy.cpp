@@ -1,5 +1,6 @@
 #include "settings/deliveredcopy.h"
 #include "settings/error.h"
+#include "settings/languagetext.h"
 #include "support/clirun.h"
 #include "support/installedprogram.h"
 #include "support/programfolder.h"
@@ -116,31 +117,43 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("userContent"); // "" untouched, "-" removed
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("told"); // "kept", "removed" or ""
 
         QTest::newRow("template changed by the package")
-            << u"config/0/config.ini"_s << QByteArray() << QByteArray("[SYS]\r\nmodel 0 2");
+            << u"config/0/config.ini"_s << QByteArray() << QByteArray("[SYS]\r\nmodel 0 2")
+            << QString();
         QTest::newRow("language file changed by the package")
-            << u"config/english.lng"_s << QByteArray() << QByteArray("[Public]\r\n1000=Error 2");
+            << u"config/english.lng"_s << QByteArray() << QByteArray("[Public]\r\n1000=Error 2")
+            << QString();
         QTest::newRow("template new in the package")
-            << u"config/4/config.ini"_s << QByteArray() << QByteArray("model 4");
+            << u"config/4/config.ini"_s << QByteArray() << QByteArray("model 4") << QString();
         QTest::newRow("template the user and the package changed")
-            << u"config/1/config.ini"_s << QByteArray("user") << QByteArray("[SYS]\r\nmodel 1 2");
+            << u"config/1/config.ini"_s << QByteArray("user") << QByteArray("user") << u"kept"_s;
+        QTest::newRow("tone the user recorded, changed by the package")
+            << u"tone/SFTONE.wav"_s << QByteArray("user's tone") << QByteArray("user's tone")
+            << u"kept"_s;
+        QTest::newRow("tone the user recorded as it is in the package")
+            << u"tone/SFTONE.wav"_s << QByteArray("tone 2") << QByteArray("tone 2") << QString();
         QTest::newRow("tone the package did not change, removed by the user")
-            << u"tone/L1.mp3"_s << QByteArray("-") << QByteArray("L1");
+            << u"tone/L1.mp3"_s << QByteArray("-") << QByteArray() << u"removed"_s;
+        QTest::newRow("tone the package changed, removed by the user")
+            << u"tone/SFTONE.wav"_s << QByteArray("-") << QByteArray() << u"removed"_s;
         QTest::newRow("library settings changed by the package")
-            << u"Default/config.ini"_s << QByteArray() << QByteArray("[FilePath]\r\nlibrary 1");
+            << u"Default/config.ini"_s << QByteArray() << QByteArray("[FilePath]\r\nlibrary 1")
+            << QString();
         QTest::newRow("library settings changed by both")
-            << u"Default/config.ini"_s << QByteArray("user") << QByteArray("user");
+            << u"Default/config.ini"_s << QByteArray("user") << QByteArray("user") << QString();
         QTest::newRow("library settings removed by the user")
-            << u"Default/config.ini"_s << QByteArray("-") << QByteArray();
+            << u"Default/config.ini"_s << QByteArray("-") << QByteArray() << QString();
         QTest::newRow("prompt changed by the package")
-            << u"Default/src/greeting.mp3"_s << QByteArray() << QByteArray("greeting 1");
+            << u"Default/src/greeting.mp3"_s << QByteArray() << QByteArray("greeting 1")
+            << QString();
         QTest::newRow("prompt new in the package")
-            << u"Default/src/welcome.mp3"_s << QByteArray() << QByteArray();
+            << u"Default/src/welcome.mp3"_s << QByteArray() << QByteArray() << QString();
         QTest::newRow("library new in the package")
-            << u"Extra/config.ini"_s << QByteArray() << QByteArray();
+            << u"Extra/config.ini"_s << QByteArray() << QByteArray() << QString();
         QTest::newRow("catalogue changed by the package")
-            << u"config/kvt.mdb"_s << QByteArray() << QByteArray("catalogue 1");
+            << u"config/kvt.mdb"_s << QByteArray() << QByteArray("catalogue 1") << QString();
     }
 
     void aNewPackageBringsTheProgramsDataOnly()
@@ -148,11 +161,12 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, userContent);
         QFETCH(QByteArray, expected);
+        QFETCH(QString, told);
         const QTemporaryDir delivered;
         writeDelivered(delivered.path(), "1");
         const QTemporaryDir home;
         const QString folder = home.filePath(u"ivrdesk"_s);
-        ivr::bringDeliveredData(delivered.path(), folder);
+        QVERIFY(ivr::bringDeliveredData(delivered.path(), folder).isEmpty());
         // The user's own library, and an edit of the global settings that the package leaves
         // as it was.
         writeFile(folder + u"/Mine/config.ini"_s, "mine");
@@ -166,16 +180,98 @@ private slots:
         writeFile(delivered.filePath(u"config/4/config.ini"_s), "model 4");
         writeFile(delivered.filePath(u"Default/src/welcome.mp3"_s), "welcome");
         writeFile(delivered.filePath(u"Extra/config.ini"_s), "extra");
-        ivr::bringDeliveredData(delivered.path(), folder);
+        const ivr::DeliveryNotes notes = ivr::bringDeliveredData(delivered.path(), folder);
 
         QCOMPARE(QFileInfo::exists(folder + u'/' + path), !expected.isEmpty());
         QCOMPARE(fileContents(folder + u'/' + path), expected);
         QCOMPARE(fileContents(folder + u"/Mine/config.ini"_s), QByteArray("mine"));
         QCOMPARE(fileContents(folder + u"/config/config.ini"_s),
                  QByteArray("[Prompt]\r\nSampleRate=16000\r\n"));
+        // The package's own beside the user's, and the user told of it once.
+        const QString beside = folder + u'/' + ivr::deliveredBeside(path);
+        QCOMPARE(QFileInfo::exists(beside), told == u"kept"_s);
+        if (told == u"kept"_s)
+            QCOMPARE(fileContents(beside), fileContents(delivered.filePath(path)));
+        QCOMPARE(notes.kept, told == u"kept"_s ? QStringList{path} : QStringList());
+        QCOMPARE(notes.removed, told == u"removed"_s ? QStringList{path} : QStringList());
+        QVERIFY(!notes.catalogueRestored);
+        const QList<ivr::LanguageText> texts = ivr::deliveryNoteTexts(notes, folder);
+        QCOMPARE(texts.size(), told.isEmpty() ? 0 : 1);
+        if (!texts.isEmpty())
+            QVERIFY2(ivr::englishText(texts.first()).contains(folder + u'/' + path),
+                     qPrintable(ivr::englishText(texts.first())));
+
         const QStringList after = treeDigest(home.path());
-        ivr::bringDeliveredData(delivered.path(), folder);
+        QVERIFY(ivr::bringDeliveredData(delivered.path(), folder).isEmpty());
         QCOMPARE(treeDigest(home.path()), after);
+    }
+
+    // A catalogue the user removed comes back as delivered at the next start, which says so;
+    // the start after writes nothing.
+    void aRemovedCatalogueIsPutBackAndTold()
+    {
+        const QTemporaryDir delivered;
+        writeDelivered(delivered.path(), "1");
+        const QTemporaryDir home;
+        const QString folder = home.filePath(u"ivrdesk"_s);
+        ivr::bringDeliveredData(delivered.path(), folder);
+        writeFile(folder + u"/Default/config.ini"_s, "the user's");
+        QVERIFY(QFile::remove(folder + u"/config/kvt.mdb"_s));
+
+        const ivr::DeliveryNotes notes = ivr::bringDeliveredData(delivered.path(), folder);
+        QVERIFY(notes.catalogueRestored);
+        QCOMPARE(fileContents(folder + u"/config/kvt.mdb"_s), QByteArray("catalogue 1"));
+        QCOMPARE(fileContents(folder + u"/Default/config.ini"_s), QByteArray("the user's"));
+        const QList<ivr::LanguageText> texts = ivr::deliveryNoteTexts(notes, folder);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(ivr::englishText(texts.first()).contains(folder + u"/config/kvt.mdb"_s));
+
+        const QStringList after = treeDigest(home.path());
+        QVERIFY(ivr::bringDeliveredData(delivered.path(), folder).isEmpty());
+        QCOMPARE(treeDigest(home.path()), after);
+    }
+
+    // The same through an installed ivrdesk-cli: the catalogue is back and stderr says so.
+    void theCommandLineTellsOfARestoredCatalogue()
+    {
+        const ivr::test::InstalledProgram installed;
+        QCOMPARE(ivr::test::runCliCopy(installed.cli(), {u"libraries"_s}, installed.environment())
+                     .exitCode,
+                 0);
+        QVERIFY(QFile::remove(installed.userFolder() + u"/config/kvt.mdb"_s));
+        const ivr::test::CliResult restored =
+            ivr::test::runCliCopy(installed.cli(), {u"libraries"_s}, installed.environment());
+        QCOMPARE(restored.exitCode, 0);
+        QCOMPARE(restored.outLines(), (QStringList{u"Default"_s, u"MultiSegment"_s}));
+        QVERIFY2(restored.err.contains(u"kvt.mdb was missing; the delivered one was put back"_s),
+                 qPrintable(restored.err));
+        const ivr::test::CliResult again =
+            ivr::test::runCliCopy(installed.cli(), {u"libraries"_s}, installed.environment());
+        QCOMPARE(again.err, QString());
+    }
+
+    // A lock file that is a link, dangling or not, is never followed: the start is refused and
+    // nothing appears where the link leads.
+    void theLockFileIsNeverFollowed()
+    {
+        const QTemporaryDir delivered;
+        writeDelivered(delivered.path(), "1");
+        const QTemporaryDir home;
+        const QString folder = home.filePath(u"ivrdesk"_s);
+        ivr::bringDeliveredData(delivered.path(), folder);
+        writeDelivered(delivered.path(), "2");
+        const QString target = home.filePath(u"elsewhere/target"_s);
+        QVERIFY(QDir().mkpath(home.filePath(u"elsewhere"_s)));
+        QVERIFY(QFile::link(target, folder + u".lock"_s));
+        const QStringList before = treeDigest(home.path());
+        try {
+            ivr::bringDeliveredData(delivered.path(), folder);
+            QFAIL("a start through a linked lock file");
+        } catch (const ivr::Error& error) {
+            QVERIFY2(error.description().contains(u"is a link"_s), qPrintable(error.description()));
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(treeDigest(home.path()), before);
     }
 
     // A start killed while it renamed a new language file or tone into place left its hidden

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/librarystaging.h"
 #include "settings/error.h"
+#include "settings/profilestore.h"
 #include "support/programfolder.h"
 #include "support/treedigest.h"
 
@@ -31,6 +32,7 @@ using ivr::test::treeDigest;
 namespace {
 
 const QString holdArgument = u"--hold-staging"_s;
+const QString sharedArgument = u"--hold-shared"_s;
 
 // The catalogue changes with every row; everything else of the program folder must not.
 QStringList programDigest(const QString& programFolder, const QString& leftOut = QString())
@@ -94,9 +96,12 @@ void makeCatalogueRefuseRows(const QString& cataloguePath)
 class OtherImport
 {
 public:
-    explicit OtherImport(const QString& programFolder)
+    explicit OtherImport(const QString& programFolder, const QStringList& sharedFiles = {})
     {
-        m_process.start(QCoreApplication::applicationFilePath(), {holdArgument, programFolder});
+        m_process.start(
+            QCoreApplication::applicationFilePath(),
+            QStringList{sharedFiles.isEmpty() ? holdArgument : sharedArgument, programFolder} +
+                sharedFiles);
         if (m_process.waitForReadyRead(30000))
             m_folderName = QString::fromLocal8Bit(m_process.readLine().trimmed());
     }
@@ -124,7 +129,9 @@ private:
     QString m_folderName;
 };
 
-int holdStaging(const QString& programFolder)
+// Makes a staging and, for each name, a prompt in the shared folder as an import makes one, or
+// with a leading "=", takes the prompt there as an import uses one.
+int holdStaging(const QString& programFolder, const QStringList& sharedFiles)
 {
     try {
         Installation installation;
@@ -135,6 +142,19 @@ int holdStaging(const QString& programFolder)
         if (!file.open(QIODevice::WriteOnly) || file.write("half a prompt") < 0)
             return 2;
         file.close();
+        for (const QString& name : sharedFiles) {
+            const QString path =
+                installation.ogmSourceFolder() + u'/' + name.mid(name.startsWith(u'='));
+            if (name.startsWith(u'=')) {
+                if (!staging.useSharedFile(path, [&path] { return QFileInfo(path).isFile(); }))
+                    return 3;
+                continue;
+            }
+            staging.claimSharedFile(path);
+            QFile prompt(path);
+            if (!prompt.open(QIODevice::NewOnly) || prompt.write("made by an import") < 0)
+                return 4;
+        }
         std::printf("%s\n", QFile::encodeName(QFileInfo(staging.path()).fileName()).constData());
         std::fflush(stdout);
         while (std::getchar() != EOF) {
@@ -175,6 +195,10 @@ private slots:
     void commit();
     void leftovers_data();
     void leftovers();
+    void sharedFilesOfKilledImports_data();
+    void sharedFilesOfKilledImports();
+    void recordsOutsideTheSharedFolderRemoveNothing_data();
+    void recordsOutsideTheSharedFolderRemoveNothing();
 };
 
 void TestLibraryStaging::commit_data()
@@ -259,24 +283,30 @@ void TestLibraryStaging::commit()
 void TestLibraryStaging::leftovers_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("killed import") << u"killed"_s << true;
-    QTest::newRow("running import") << u"running"_s << false;
-    QTest::newRow("killed before its lock") << u"empty"_s << true;
-    QTest::newRow("name one digit short") << u"short"_s << false;
-    QTest::newRow("name with capital digits") << u"capital"_s << false;
-    QTest::newRow("name with a prefix") << u"prefixed"_s << false;
-    QTest::newRow("listed in the catalogue") << u"listed"_s << false;
-    QTest::newRow("link to a leftover elsewhere") << u"link"_s << false;
-    QTest::newRow("renamed into place, killed before its row") << u"committed"_s << true;
-    QTest::newRow("library folder whose lock file names another") << u"named another"_s << false;
+    QTest::newRow("killed import") << u"killed"_s << u"removed"_s;
+    QTest::newRow("running import") << u"running"_s << u"kept"_s;
+    QTest::newRow("killed before its lock") << u"empty"_s << u"removed"_s;
+    QTest::newRow("name one digit short") << u"short"_s << u"kept"_s;
+    QTest::newRow("name with capital digits") << u"capital"_s << u"kept"_s;
+    QTest::newRow("name with a prefix") << u"prefixed"_s << u"kept"_s;
+    QTest::newRow("listed in the catalogue") << u"listed"_s << u"kept"_s;
+    QTest::newRow("link to a leftover elsewhere") << u"link"_s << u"kept"_s;
+    QTest::newRow("renamed into place, killed before its row") << u"committed"_s << u"removed"_s;
+    QTest::newRow("library folder whose lock file names another")
+        << u"named another"_s << u"kept"_s;
+    // Killed after its row: the next import finishes it, and it is a library from then on.
+    QTest::newRow("killed after its row") << u"committed, listed"_s << u"completed"_s;
+    // Complete (its lock file emptied after the row), its row removed by hand: a library
+    // folder of the user's, never a leftover.
+    QTest::newRow("complete, row removed by hand") << u"complete"_s << u"kept"_s;
 }
 
 void TestLibraryStaging::leftovers()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, removed);
+    QFETCH(QString, outcome);
 
     const TemporaryProgramFolder program(ProgramData::Installed);
     const Installation installation = program.installation();
@@ -308,17 +338,29 @@ void TestLibraryStaging::leftovers()
     } else if (kind == u"link"_s) {
         moveLeftover(outside.filePath(stagingName));
         QVERIFY(QFile::link(outside.filePath(leftover), program.filePath(leftover)));
-    } else if (kind == u"committed"_s || kind == u"named another"_s) {
-        // What a commit writes into the lock file before the rename.
+    } else if (kind.startsWith(u"committed"_s) || kind == u"named another"_s ||
+               kind == u"complete"_s) {
+        // What a commit writes into the lock file before the rename, and empties it to after
+        // the catalogue row.
         QFile lock(program.filePath(leftover + u"/.import.lock"_s));
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(kind == u"committed"_s ? "Orphan" : "Another");
+        lock.write(kind.startsWith(u"committed"_s) ? "Orphan"
+                   : kind == u"named another"_s    ? "Another"
+                                                   : "");
         lock.close();
+        writeFile(program.filePath(leftover + u"/.shared-files"_s), "+ogm/src/none.mp3\n");
         moveLeftover(program.filePath(u"Orphan"_s));
+        if (kind == u"committed, listed"_s)
+            Catalogue(installation.cataloguePath()).AddLibrary(leftover, MultiSegment);
     }
     const QStringList before = programDigest(program.path());
     const QStringList beforeWithoutLeftover = programDigest(program.path(), leftover);
     QVERIFY(before != beforeWithoutLeftover);
+    QStringList completed = before;
+    completed.removeIf([&leftover](const QString& line) {
+        return line.startsWith(leftover + u"/.import.lock "_s) ||
+               line.startsWith(leftover + u"/.shared-files "_s);
+    });
     const QStringList outsideBefore = treeDigest(outside.path());
 
     {
@@ -327,7 +369,9 @@ void TestLibraryStaging::leftovers()
         QVERIFY(QFileInfo(staging.path()).isDir());
         QVERIFY(staging.path() != program.filePath(leftover));
     }
-    QCOMPARE(programDigest(program.path()), removed ? beforeWithoutLeftover : before);
+    QCOMPARE(programDigest(program.path()), outcome == u"removed"_s     ? beforeWithoutLeftover
+                                            : outcome == u"completed"_s ? completed
+                                                                        : before);
     QCOMPARE(treeDigest(outside.path()), outsideBefore);
 
     if (kind == u"running"_s) {
@@ -335,13 +379,156 @@ void TestLibraryStaging::leftovers()
         QVERIFY(other->finish());
         QVERIFY(!QFileInfo::exists(program.filePath(leftover)));
     }
+    if (outcome == u"completed"_s) {
+        // Its row removed by hand now, it is still no leftover.
+        Catalogue(installation.cataloguePath()).RemoveLibrary(leftover);
+        {
+            Catalogue catalogue(installation.cataloguePath());
+            const LibraryStaging staging(installation, catalogue);
+        }
+        QCOMPARE(programDigest(program.path()), completed);
+    }
+}
+
+void TestLibraryStaging::sharedFilesOfKilledImports_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("usedByRunning");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("used by nobody") << false << false << true;
+    QTest::newRow("chosen by a listed library since") << true << false << false;
+    QTest::newRow("used by a running import") << false << true << false;
+    QTest::newRow("chosen and used") << true << true << false;
+}
+
+// A killed import's prompts in the shared folder go with its staging, unless a listed library
+// has chosen one since or another running import uses it; a prompt the killed import only used
+// was never its own.
+void TestLibraryStaging::sharedFilesOfKilledImports()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, usedByRunning);
+    QFETCH(bool, removed);
+
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    const Installation installation = program.installation();
+    program.writeFile(u"ogm/src/before.mp3"_s, "the user's own");
+    auto killed =
+        std::make_unique<OtherImport>(program.path(), QStringList{u"made.mp3"_s, u"=before.mp3"_s});
+    QVERIFY2(isLibraryStagingName(killed->folderName()), qPrintable(killed->folderName()));
+    QVERIFY(QFileInfo(program.filePath(u"ogm/src/made.mp3"_s)).isFile());
+    // Another import that took the prompt as it is while the first was still at work.
+    std::unique_ptr<OtherImport> running;
+    if (usedByRunning) {
+        running = std::make_unique<OtherImport>(program.path(), QStringList{u"=made.mp3"_s});
+        QVERIFY2(isLibraryStagingName(running->folderName()), qPrintable(running->folderName()));
+    }
+    QVERIFY(killed->kill());
+    if (chosen) {
+        // The user picks the prompt for a segment of a listed library.
+        QString error;
+        QVERIFY2(ProfileStore::shared().write(program.filePath(u"MultiSegment/config.ini"_s),
+                                              u"FileName", u"ogm0", u"1,made.mp3",
+                                              FileCodePage::libraryFile(CodePage::Western), &error),
+                 qPrintable(error));
+    }
+    const QString made = program.filePath(u"ogm/src/made.mp3"_s);
+
+    {
+        Catalogue catalogue(installation.cataloguePath());
+        const LibraryStaging staging(installation, catalogue);
+    }
+    QCOMPARE(QFileInfo::exists(made), !removed);
+    QCOMPARE(program.readFile(u"ogm/src/before.mp3"_s), QByteArray("the user's own"));
+    QVERIFY(!QFileInfo::exists(program.filePath(killed->folderName())));
+
+    if (running) {
+        // The prompt became the running import's: killed too, its clean-up takes it unless a
+        // library chose it.
+        QVERIFY(running->kill());
+        {
+            Catalogue catalogue(installation.cataloguePath());
+            const LibraryStaging staging(installation, catalogue);
+        }
+        QCOMPARE(QFileInfo::exists(made), chosen);
+        QCOMPARE(program.readFile(u"ogm/src/before.mp3"_s), QByteArray("the user's own"));
+    }
+}
+
+void TestLibraryStaging::recordsOutsideTheSharedFolderRemoveNothing_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("linkedSharedFolder");
+
+    QTest::newRow("parent of the program folder") << u"+../victim.mp3"_s << false;
+    QTest::newRow("absolute path") << u"+@/victim.mp3"_s << false;
+    QTest::newRow("up from the shared folder") << u"+ogm/src/../../../victim.mp3"_s << false;
+    QTest::newRow("another library's file") << u"+Default/config.ini"_s << false;
+    QTest::newRow("the ogm folder itself") << u"+ogm/src/.."_s << false;
+    QTest::newRow("a subfolder of the shared folder") << u"+ogm/src/sub/victim.mp3"_s << false;
+    QTest::newRow("ogm is a link out of the program folder") << u"+ogm/src/victim.mp3"_s << true;
+}
+
+// A leftover record is what a killed process wrote, or anyone since: whatever it names, the
+// clean-up removes nothing but a file of the shared folder itself.
+void TestLibraryStaging::recordsOutsideTheSharedFolderRemoveNothing()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, linkedSharedFolder);
+
+    const QTemporaryDir parent;
+    const QString programPath = parent.filePath(u"program"_s);
+    {
+        const TemporaryProgramFolder source(ProgramData::Installed);
+        QVERIFY(QDir().rename(source.path(), programPath));
+        QVERIFY(QDir().mkpath(source.path()));
+    }
+    Installation installation;
+    installation.programFolder = programPath;
+    writeFile(parent.filePath(u"victim.mp3"_s), "beside the program folder");
+    const QTemporaryDir outside;
+    writeFile(outside.filePath(u"victim.mp3"_s), "elsewhere");
+    writeFile(programPath + u"/ogm/src/sub/victim.mp3"_s, "in a subfolder");
+    if (linkedSharedFolder) {
+        writeFile(outside.filePath(u"ogm/src/victim.mp3"_s), "behind a link");
+        QVERIFY(QDir(programPath + u"/ogm"_s).removeRecursively());
+        QVERIFY(QFile::link(outside.filePath(u"ogm"_s), programPath + u"/ogm"_s));
+    }
+
+    auto killed = std::make_unique<OtherImport>(programPath);
+    QVERIFY2(isLibraryStagingName(killed->folderName()), qPrintable(killed->folderName()));
+    QVERIFY(killed->kill());
+    QString line = record;
+    line.replace(u'@', outside.path());
+    writeFile(programPath + u'/' + killed->folderName() + u"/.shared-files"_s,
+              QFile::encodeName(line) + '\n');
+    const QString leftover = killed->folderName();
+    const auto skip = [&leftover](const QString& path) {
+        return path == u"program/"_s + leftover || path.startsWith(u"program/config/kvt.mdb"_s);
+    };
+    const QStringList parentBefore = treeDigest(parent.path(), skip);
+    const QStringList outsideBefore = treeDigest(outside.path());
+
+    {
+        Catalogue catalogue(installation.cataloguePath());
+        const LibraryStaging staging(installation, catalogue);
+    }
+    QVERIFY(!QFileInfo::exists(programPath + u'/' + leftover));
+    QCOMPARE(treeDigest(parent.path(), skip), parentBefore);
+    QCOMPARE(treeDigest(outside.path()), outsideBefore);
 }
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == holdArgument)
-        return holdStaging(QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && (QString::fromLocal8Bit(argv[1]) == holdArgument ||
+                      QString::fromLocal8Bit(argv[1]) == sharedArgument)) {
+        QStringList sharedFiles;
+        for (int i = 3; i < argc; ++i)
+            sharedFiles << QString::fromLocal8Bit(argv[i]);
+        return holdStaging(QString::fromLocal8Bit(argv[2]), sharedFiles);
+    }
     TestLibraryStaging test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <grp.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -102,21 +105,75 @@ private slots:
         QVERIFY(!QFileInfo::exists(installed.userFolder()));
     }
 
-    // A portable copy on a medium it cannot write keeps the copy's data as the delivered data.
+    // A portable copy its user cannot write (unpacked on a locked stick, or by another user)
+    // is never the program folder: its data is delivered into the user's own folder, and only
+    // its data, never the executables, the program's libraries with their links or Qt's
+    // plugins. Run as root, the program runs as another user, for whom the copy is read-only
+    // as it is for anyone on a locked medium.
     void aReadOnlyPortableCopyDeliversItsOwnData()
     {
-        if (::geteuid() == 0)
-            QSKIP("every folder is writable for root");
-        const ivr::test::TemporaryProgramFolder portable(ivr::test::ProgramData::Installed);
-        const QTemporaryDir data;
-        const ScopedVariable xdg("XDG_DATA_HOME", QFile::encodeName(data.path()));
-        QVERIFY(QFile::setPermissions(portable.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const QString chosen = ivr::chooseProgramFolder(portable.path());
-        QFile::setPermissions(portable.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(chosen, data.filePath(u"ivrdesk"_s));
-        QCOMPARE(portable.readFile(u"config/kvt.mdb"_s),
-                 ivr::test::fileContents(chosen + u"/config/kvt.mdb"_s));
+        const InstalledProgram installed;
+        const QString portable = installed.root() + u"/portable"_s;
+        ivr::test::copyDeliveredData(portable);
+        ivr::Catalogue(portable + u"/config/kvt.mdb"_s).AddLibrary(u"Portable"_s);
+        const QString cli = portable + u"/ivrdesk-cli"_s;
+        QVERIFY(QFile::copy(QStringLiteral(IVR_CLI_EXECUTABLE), cli));
+        // The program's own files as the tarball has them: a library with its link, a plugin.
+        QVERIFY(QDir().mkpath(portable + u"/lib"_s));
+        QVERIFY(QDir().mkpath(portable + u"/plugins/platforms"_s));
+        for (const QString& file :
+             {u"lib/libQt6Widgets.so.6.4.2"_s, u"plugins/platforms/libqxcb.so"_s, u"qt.conf"_s}) {
+            QFile program(portable + u'/' + file);
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("program");
+        }
+        QVERIFY(QFile::link(u"libQt6Widgets.so.6.4.2"_s, portable + u"/lib/libQt6Widgets.so.6"_s));
+        QVERIFY(QFile::link(u"lib/missing.so"_s, portable + u"/lib/libdangling.so"_s));
+
+        const bool asRoot = ::geteuid() == 0;
+        constexpr uid_t otherUser = 65534;
+        if (asRoot) {
+            // The copy stays root's; the user may read it and has a home of their own.
+            QVERIFY(QFile::setPermissions(installed.root(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                QFile::ExeOwner | QFile::ReadOther |
+                                                                QFile::ExeOther));
+            for (const QString& folder : {installed.root() + u"/home"_s, installed.dataHome()}) {
+                QVERIFY(QDir().mkpath(folder));
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), otherUser, otherUser), 0);
+            }
+        } else {
+            QVERIFY(QFile::setPermissions(portable, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QStringList before = ivr::test::treeDigest(portable);
+
+        QProcess process;
+        QProcessEnvironment environment = installed.environment();
+        // Qt's plugins as the test finds them, whatever the program's copy beside it holds.
+        environment.insert(u"QT_PLUGIN_PATH"_s, QLibraryInfo::path(QLibraryInfo::PluginsPath));
+        process.setProcessEnvironment(environment);
+        if (asRoot) {
+            process.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(otherUser) != 0 ||
+                    ::setuid(otherUser) != 0)
+                    ::_exit(125);
+            });
+        }
+        process.start(cli, {u"libraries"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QFile::setPermissions(portable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAllStandardError().constData());
+        QCOMPARE(
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{u"Default"_s, u"MultiSegment"_s, u"Portable"_s}));
+
+        QCOMPARE(ivr::test::treeDigest(portable), before);
+        QCOMPARE(ivr::test::fileContents(installed.userFolder() + u"/config/kvt.mdb"_s),
+                 ivr::test::fileContents(portable + u"/config/kvt.mdb"_s));
+        QStringList data = entriesOf(installed.userFolder());
+        data.sort();
+        QCOMPARE(data,
+                 (QStringList{u"Default"_s, u"MultiSegment"_s, u"config"_s, u"ogm"_s, u"tone"_s}));
     }
 
     void withoutDataTheStartIsRefusedNamingWhereItLooked()

@@ -208,6 +208,7 @@ private slots:
     void makeImportPlanGivesTheSameFiles();
     void importReportsWhatItCannotReadAndWritesOnlyTheNewLibrary();
     void failedImportLeavesNoLibrary();
+    void finishedImportLeavesNoImportRecords();
     void modelIsTheFirstOfThoseThatReadEqually_data();
     void modelIsTheFirstOfThoseThatReadEqually();
 
@@ -346,6 +347,32 @@ void TestVoiceSetImport::failedImportLeavesNoLibrary()
     QVERIFY_THROWS_EXCEPTION(Error, importVoiceSet(program.installation(),
                                                    program.filePath(u"segments"_s), u"New"_s, 2));
     QCOMPARE(folderHashes(program.path()), beforeCopy);
+}
+
+// The records of an import in progress (its lock, the shared prompts it made or used) are gone
+// once the library is listed: the library is the user's, and no later clean-up takes it for an
+// import's.
+void TestVoiceSetImport::finishedImportLeavesNoImportRecords()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    program.writeFile(u"segments/A%%%%G%%.mp3"_s, "greeting");
+    program.writeFile(u"segments/0A%%%EZ0.mp3"_s, "");
+    program.writeFile(u"menu/Y30105AP.mp3"_s, "");
+    program.writeFile(u"menu/11%%%G%%.mp3"_s, "day key 1");
+    const QStringList names{u"Segments"_s, u"Menu"_s};
+    for (const QString& name : names) {
+        const QString set = program.filePath(name == u"Menu"_s ? u"menu"_s : u"segments"_s);
+        const ImportReport report = importVoiceSet(program.installation(), set, name, 0);
+        QCOMPARE(report.library, name);
+        const QStringList inside =
+            QDir(program.filePath(name))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QVERIFY2(!inside.contains(u".import.lock"_s), qPrintable(name));
+        QVERIFY2(!inside.contains(u".shared-files"_s), qPrintable(name));
+        QVERIFY(!report.prompts.isEmpty());
+        for (const QString& prompt : report.prompts)
+            QVERIFY2(QFileInfo(program.filePath(prompt)).isFile(), qPrintable(prompt));
+    }
 }
 
 void TestVoiceSetImport::modelIsTheFirstOfThoseThatReadEqually_data()
