@@ -491,10 +491,13 @@ private slots:
                                 fixture.sourceFolder() + u"/Recording.mp3"_s));
         const QStringList before = QDir(fixture.sourceFolder()).entryList(QDir::Files);
         fixture.dialogs().answerOpenFile(recording);
-        fixture.dialogs().answerQuestion(accepted);
+        fixture.dialogs().answerChoice(accepted ? 0 : 1);
         fixture.doubleClick(0);
         QVERIFY(fixture.dialogs().unanswered().isEmpty());
         QCOMPARE(fixture.dialogs().questions().size(), 1);
+        // Yes is the default: the recording was picked to be used.
+        QCOMPARE(fixture.dialogs().questions().first().defaultButton, 0);
+        QCOMPARE(fixture.dialogs().questions().first().escapeButton, 1);
         // The refusal names the setting and the file it is in, in the language file's words.
         QCOMPARE(fixture.dialogs().messages().size(), accepted && expected.isEmpty() ? 1 : 0);
         if (!fixture.dialogs().messages().isEmpty()) {
