@@ -154,6 +154,13 @@ QString CallRehearsal::currentMenuKey() const
     return m_path.isEmpty() ? QString() : m_path.last();
 }
 
+QString CallRehearsal::lastMenuKey() const
+{
+    if (m_running || m_steps.isEmpty() || m_steps.last().menuKey.isEmpty())
+        return currentMenuKey();
+    return m_steps.last().menuKey;
+}
+
 qint64 CallRehearsal::elapsedMs() const
 {
     return m_steps.isEmpty() ? 0 : m_steps.last().atMs + m_steps.last().lengthMs;

@@ -162,6 +162,9 @@ public:
     qsizetype firstNewStep() const { return m_firstNew; }
     // The menu the caller is in ("" before start); after the end, the last one.
     QString currentMenuKey() const;
+    // The menu to show for the call: the current one while it runs; once it has ended, the menu
+    // of its last step, where a transfer, voicemail or hang-up key took it out of the menus.
+    QString lastMenuKey() const;
     bool isRunning() const { return m_running; }
     // When the sound of the last step ends, from the start of the call.
     qint64 elapsedMs() const;

@@ -41,13 +41,18 @@ QString PromptFileExists(const QString& sourceFolder, const QString& name)
     return {};
 }
 
+bool isPromptBoxPending(const QString& boxText, const QString& lastStored)
+{
+    return boxText.trimmed() != lastStored;
+}
+
 PromptStoreDecision decidePromptStore(const QString& boxText, const QString& lastStored,
                                       const QString& sourceFolder)
 {
     using Outcome = PromptStoreDecision::Outcome;
-    const QString value = boxText.trimmed();
-    if (value == lastStored)
+    if (!isPromptBoxPending(boxText, lastStored))
         return {Outcome::Unchanged, {}};
+    const QString value = boxText.trimmed();
     if (value.isEmpty())
         return {Outcome::Store, {}};
     const QString found = PromptFileExists(sourceFolder, value);

@@ -20,12 +20,16 @@ struct PromptStoreDecision
     enum class Outcome
     {
         Unchanged, // nothing to store
-        NotFound,  // the box is emptied and message 2005 shown; nothing is stored
+        NotFound,  // the box shows the stored name again, message 2005 names the file; nothing is
+                   // stored
         Store      // the box shows value, which is stored and becomes the last stored name
     };
     Outcome outcome = Outcome::Unchanged;
     QString value;
 };
+
+// Whether a prompt box shows a name that storing it would change: the box is not stored yet.
+bool isPromptBoxPending(const QString& boxText, const QString& lastStored);
 
 // boxText is the box's text as shown; lastStored the name last stored from that box.
 PromptStoreDecision decidePromptStore(const QString& boxText, const QString& lastStored,

@@ -5,9 +5,11 @@
 
 namespace ivr {
 
-// The media back end behind the prompt player. It lives in a module of its own, loaded on the
-// first Play, because Qt Multimedia and the sound system it pulls in cost a fifth of the
-// program's start and more memory than the rest of the window, and most sessions never play.
+// The media back end behind the prompt player. It is made, used and destroyed on one thread of
+// its own, never the interface's: the sound system may block in any call. It lives in a module of
+// its own, loaded on the first Play, because Qt Multimedia and the sound system it pulls in cost a
+// fifth of the program's start and more memory than the rest of the window, and most sessions never
+// play.
 class MediaBackend
 {
 public:
@@ -15,9 +17,10 @@ public:
     enum class Event
     {
         EndOfMedia,
-        Failed, // the file cannot be read or played, or the sound system failed
-        Stopped, // playback stopped for another reason; the end of the media may still follow
-        NoOutput // there is no sound device to play to: nothing would be heard
+        Failed,   // the file cannot be read or played, or the sound system failed
+        Stopped,  // playback stopped for another reason; the end of the media may still follow
+        NoOutput, // there is no sound device to play to: nothing would be heard
+        Loaded    // the sound system has opened the file: it can be let go without a race
     };
     using Listener = std::function<void(Event)>;
 

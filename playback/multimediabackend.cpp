@@ -20,6 +20,9 @@ public:
         m_player.setAudioOutput(&m_output);
         QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
                          [this](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::LoadedMedia ||
+                                 status == QMediaPlayer::BufferedMedia)
+                                 m_listener(Event::Loaded);
                              if (status == QMediaPlayer::InvalidMedia) {
                                  m_listener(Event::Failed);
                              } else if (m_noDevice && (status == QMediaPlayer::BufferedMedia ||

@@ -166,7 +166,8 @@ bool FrmMain::hasUnsavedChanges() const
     const SystemSettingsState shown = shownSystemSettings();
     return systemValuesDiffer(shown, m_storedPage) ||
            shown.sourceFolder != m_storedPage.sourceFolder ||
-           shown.outputFolder != m_storedPage.outputFolder || otherParametersUnsaved();
+           shown.outputFolder != m_storedPage.outputFolder || otherParametersUnsaved() ||
+           m_nodePane->hasPendingPrompt();
 }
 
 bool FrmMain::saveChanges()
@@ -180,8 +181,9 @@ bool FrmMain::saveChanges()
         storeFolder(1);
     if (otherParametersUnsaved() && !storeOtherParametersRows())
         return false;
+    const bool stored = m_nodePane->storePendingPrompts();
     updateUnsavedChanges();
-    return true;
+    return stored;
 }
 
 void FrmMain::buildControls()
@@ -244,6 +246,7 @@ QWidget* FrmMain::buildRightColumn()
     m_nodePane->setEditRecorder([this](StoredEditKind kind, const std::function<void()>& edit) {
         recordNodeEdit(kind, edit);
     });
+    connect(m_nodePane, &NodePane::pendingPromptChanged, this, &FrmMain::updateUnsavedChanges);
     layout->addWidget(m_nodePane, 1);
 
     m_tbsSetting = new QTabWidget(column);
@@ -621,12 +624,10 @@ void FrmMain::addMenuNode()
         case MenuTree::AddResult::Cancelled:
             return;
         case MenuTree::AddResult::Refused:
-            Dialogs::current().message(this, text(u"2011"), text(u"2012"),
-                                       Dialogs::Icon::Critical);
+            Dialogs::current().message(this, text(u"2011"), text(u"2012"), Dialogs::Icon::Critical);
             continue;
         case MenuTree::AddResult::ListFull:
-            Dialogs::current().message(this, text(u"2017"), text(u"2012"),
-                                       Dialogs::Icon::Critical);
+            Dialogs::current().message(this, text(u"2017"), text(u"2012"), Dialogs::Icon::Critical);
             return;
         case MenuTree::AddResult::NotWritten: {
             ValueRefusal refusal;
@@ -761,6 +762,7 @@ void FrmMain::discardChanges()
     m_storedPage = stored;
     if (!m_picOptherPara->isHidden())
         showOtherParameters();
+    m_nodePane->discardPendingPrompts();
     updateUnsavedChanges();
 }
 
@@ -841,8 +843,8 @@ void FrmMain::QueryUnload()
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_txtSrcPath || watched == m_txtDesPath) &&
-        event->type() == QEvent::FocusOut && isFocusMovedWithinWindow(event)) {
+    if ((watched == m_txtSrcPath || watched == m_txtDesPath) && event->type() == QEvent::FocusOut &&
+        isFocusMovedWithinWindow(event)) {
         storeTypedFolder(watched == m_txtSrcPath ? 0 : 1);
     } else if (watched == m_tvwMainMenu && event->type() == QEvent::FocusIn) {
         onTreeFocused();

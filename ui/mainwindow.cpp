@@ -477,6 +477,9 @@ void MainWindow::onDelClicked()
 
 void MainWindow::onRenameClicked()
 {
+    // Asked before the name is typed, not after: the rename reopens the editor.
+    if (!mayLeaveEditor())
+        return;
     // The current name to start from: most renames change a part of it.
     const std::optional<QString> answer = Dialogs::current().inputText(
         this, text(u"1102"), withoutMnemonic(m_cmdRename->text()), m_installation.currentLibrary);
@@ -495,8 +498,6 @@ void MainWindow::onRenameClicked()
         showCritical(text(u"1105"), caption());
         return;
     }
-    if (!mayLeaveEditor())
-        return;
     renameCurrentLibrary(*answer);
 }
 
@@ -570,6 +571,9 @@ void MainWindow::renameCurrentLibrary(const QString& newName)
 
 void MainWindow::onExportClicked()
 {
+    // The archive holds what the library stores: what the editor shows is settled first.
+    if (!mayLeaveEditor())
+        return;
     exportCurrentLibrary(this, m_installation, *m_catalogue, withoutMnemonic(m_cmdExport->text()));
 }
 

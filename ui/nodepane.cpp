@@ -98,6 +98,10 @@ QGroupBox* NodePane::buildPage(Page page)
     m_txtFileName[page]->setObjectName(indexed(u"txtFileName"_s, page));
     m_txtFileName[page]->setToolTip(u"Double click to edit!"_s);
     m_txtFileName[page]->installEventFilter(this);
+    connect(m_txtFileName[page], &QLineEdit::textChanged, this, &NodePane::pendingPromptChanged);
+    // Enter stores as leaving the box does.
+    connect(m_txtFileName[page], &QLineEdit::returnPressed, this,
+            [this, page] { storePrompt(page); });
     m_lbFileName[page]->setBuddy(m_txtFileName[page]);
     // The double click on the box picks a file too; the button shows that it can be done.
     m_cmdBrowse[page] = new QPushButton(frame);
@@ -203,6 +207,7 @@ void NodePane::selectNode(const QString& nodeKey, const QString& fullPath, int r
     if (!m_operations.selectNode(nodeKey, rootClass, isRoot)) {
         // What the disabled pane still shows belongs to another node: nothing of it is pending.
         m_lastStored[BasePage] = m_txtFileName[BasePage]->text();
+        emit pendingPromptChanged();
         return;
     }
     try {
@@ -212,6 +217,7 @@ void NodePane::selectNode(const QString& nodeKey, const QString& fullPath, int r
         // Selecting a node goes on with what it can load.
     }
     m_lastStored[BasePage] = m_txtFileName[BasePage]->text();
+    emit pendingPromptChanged();
 }
 
 void NodePane::queryUnload()
@@ -272,6 +278,7 @@ void NodePane::showNoDialPrompt(const QString& prompt)
 {
     m_txtFileName[NoDialPage]->setText(prompt);
     m_lastStored[NoDialPage] = prompt;
+    emit pendingPromptChanged();
 }
 
 void NodePane::showPage(int page)
@@ -288,22 +295,48 @@ void NodePane::recordEdit(StoredEditKind kind, const std::function<void()>& edit
         edit();
 }
 
-void NodePane::storePrompt(int page)
+bool NodePane::hasPendingPrompt() const
+{
+    if (m_operations.nodeKey().isEmpty() || m_unloaded)
+        return false;
+    for (const Page page : {BasePage, NoDialPage}) {
+        if (isPromptBoxPending(m_txtFileName[page]->text(), m_lastStored[page]))
+            return true;
+    }
+    return false;
+}
+
+bool NodePane::storePendingPrompts()
+{
+    return storePrompt(BasePage) && storePrompt(NoDialPage);
+}
+
+void NodePane::discardPendingPrompts()
+{
+    for (const Page page : {BasePage, NoDialPage})
+        m_txtFileName[page]->setText(m_lastStored[page]);
+}
+
+bool NodePane::storePrompt(int page)
 {
     const QString nodeKey = m_operations.nodeKey();
     if (nodeKey.isEmpty() || m_unloaded)
-        return;
+        return true;
     QLineEdit* box = m_txtFileName[page];
     try {
         const PromptStoreDecision decision =
             decidePromptStore(box->text(), m_lastStored[page], m_sourceFolder());
         switch (decision.outcome) {
         case PromptStoreDecision::Outcome::Unchanged:
-            return;
-        case PromptStoreDecision::Outcome::NotFound:
-            box->clear();
-            Dialogs::current().message(this, text(u"2005"), QString(), Dialogs::Icon::Critical);
-            return;
+            return true;
+        case PromptStoreDecision::Outcome::NotFound: {
+            // The box goes back to what the library stores, and the message names what was typed.
+            const QString typed = box->text().trimmed();
+            box->setText(m_lastStored[page]);
+            Dialogs::current().message(this, text(u"2005").arg(typed), QString(),
+                                       Dialogs::Icon::Critical);
+            return false;
+        }
         case PromptStoreDecision::Outcome::Store: {
             std::optional<ValueRefusal> refusal;
             recordEdit(page == BasePage ? StoredEditKind::PromptName
@@ -319,43 +352,47 @@ void NodePane::storePrompt(int page)
                 box->setText(m_lastStored[page]);
                 Dialogs::current().message(this, refusalMessage(m_installation, *refusal),
                                            QString(), Dialogs::Icon::Critical);
-                return;
+                return false;
             }
             box->setText(decision.value);
             m_lastStored[page] = box->text();
-            return;
+            emit pendingPromptChanged();
+            return true;
         }
         }
     } catch (const std::exception& error) {
         showError(error);
     }
+    return false;
 }
 
 void NodePane::pickPromptFile(int page)
 {
     try {
         const QString sourceFolder = m_sourceFolder();
-        const std::optional<QString> chosen =
-            Dialogs::current().openFile(
-                this, sourceFolder,
-                promptFileFilter(LoadText(m_settings.installation(), u"frmConvert", u"1004")));
+        const std::optional<QString> chosen = Dialogs::current().openFile(
+            this, sourceFolder,
+            promptFileFilter(LoadText(m_settings.installation(), u"frmConvert", u"1004")));
         if (!chosen)
             return;
-        // The exchange plays only MP3: a recording of another format is converted first; the box
-        // shows the MP3's name, stored like any pick when the box is left.
+        // The exchange plays only MP3: a recording of another format is converted first; the
+        // MP3's name is stored at once, as any pick is.
         if (needsConversion(*chosen)) {
             if (const std::optional<QString> converted =
-                    offerPromptConversion(this, m_installation, *chosen, sourceFolder))
+                    offerPromptConversion(this, m_installation, *chosen, sourceFolder)) {
                 m_txtFileName[page]->setText(*converted);
+                storePrompt(page);
+            }
             return;
         }
         const std::optional<QString> name = promptNameForCopy(
             this, m_installation, *chosen, sourceFolder, m_settings.libraryCodePage());
         if (!name)
             return;
-        m_txtFileName[page]->setText(*name);
         if (*name != fileNameOf(*chosen) || needsCopyIntoSourceFolder(*chosen, sourceFolder))
             copyIntoSourceFolder(*chosen, sourceFolder, *name);
+        m_txtFileName[page]->setText(*name);
+        storePrompt(page);
     } catch (const std::exception& error) {
         showError(error, true);
     }
@@ -405,8 +442,7 @@ void NodePane::onPlaybackDone(int notifyCode)
     m_player->close();
     if (notifyCode == PromptPlayer::Failure || notifyCode == PromptPlayer::NoSoundDevice) {
         Dialogs::current().message(
-            this,
-            text(notifyCode == PromptPlayer::Failure ? u"6033" : u"6034").arg(m_playingFile),
+            this, text(notifyCode == PromptPlayer::Failure ? u"6033" : u"6034").arg(m_playingFile),
             QString(), Dialogs::Icon::Critical);
     }
 }

@@ -51,6 +51,17 @@ public:
 
     const KeyOperations& operations() const { return m_operations; }
 
+    // Whether a prompt box shows a name that is not stored yet (typed, the box not left).
+    bool hasPendingPrompt() const;
+    // Stores it as leaving the box would; false when it was refused (its message shown).
+    bool storePendingPrompts();
+    // The boxes show the stored names again.
+    void discardPendingPrompts();
+
+signals:
+    // The answer of hasPendingPrompt() may have changed.
+    void pendingPromptChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,7 +82,8 @@ private:
     void showPage(int page);
 
     void recordEdit(StoredEditKind kind, const std::function<void()>& edit);
-    void storePrompt(int page);
+    // False when the name was refused (its message shown) or could not be stored.
+    bool storePrompt(int page);
     void pickPromptFile(int page);
     // Speaks typed text into a new MP3 of the source folder and stores it as the page's prompt.
     void speakPrompt(int page);

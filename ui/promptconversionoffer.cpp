@@ -38,9 +38,18 @@ std::optional<QString> offerPromptConversion(QWidget* parent, const Installation
         return std::nullopt;
     }
     const QString name = QFileInfo(output).fileName();
-    if (!Dialogs::current().question(
+    // Yes by default: the user picked the recording to use it.
+    enum Button
+    {
+        Yes,
+        No
+    };
+    const auto answer = [&installation](QStringView key) {
+        return LoadText(installation, u"frmMdiMain", key);
+    };
+    if (Dialogs::current().choose(
             parent, convertText(installation, 2001).arg(QFileInfo(pickedPath).fileName(), name),
-            title))
+            title, {answer(u"1155"), answer(u"1156")}, Yes, No) != Yes)
         return std::nullopt;
     try {
         BusyPointer busy;

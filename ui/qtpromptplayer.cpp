@@ -1,13 +1,16 @@
 #include "ui/qtpromptplayer.h"
 
-#include "files/programmodule.h"
+#include "ui/playbackservice.h"
 
 #include <QFileInfo>
 
 namespace ivr {
 
-QtPromptPlayer::QtPromptPlayer(QObject* parent) : PromptPlayer(parent)
+QtPromptPlayer::QtPromptPlayer(QObject* parent, PlaybackService* service)
+    : PromptPlayer(parent), m_service(service)
 {
+    if (m_service)
+        connect(m_service, &PlaybackService::ended, this, &QtPromptPlayer::onEnded);
 }
 
 QtPromptPlayer::~QtPromptPlayer()
@@ -17,14 +20,13 @@ QtPromptPlayer::~QtPromptPlayer()
     stopQuietly();
 }
 
-MediaBackend* QtPromptPlayer::backend()
+PlaybackService& QtPromptPlayer::service()
 {
-    if (m_backend)
-        return m_backend.get();
-    static const auto make = reinterpret_cast<MakeMediaBackend>(
-        programModuleFunction(QString::fromLatin1(mediaBackendModule), makeMediaBackendSymbol));
-    m_backend.reset(make([this](MediaBackend::Event event) { onBackendEvent(event); }));
-    return m_backend.get();
+    if (!m_service) {
+        m_service = &PlaybackService::instance();
+        connect(m_service, &PlaybackService::ended, this, &QtPromptPlayer::onEnded);
+    }
+    return *m_service;
 }
 
 void QtPromptPlayer::open(const QString& filePath)
@@ -41,16 +43,17 @@ void QtPromptPlayer::play()
         endPlayback(Superseded);
     const QFileInfo file(m_filePath);
     if (m_filePath.isEmpty() || !file.isFile() || !file.isReadable()) {
+        stopQuietly();
         m_playing = true;
         ++m_playback;
         reportFailureLater();
         return;
     }
-    // A back end that cannot be loaded throws here, before anything counts as playing.
-    MediaBackend* media = backend();
+    // A back end that cannot be loaded throws here, before anything counts as playing; the
+    // service's new playback ends whatever this player played before.
+    m_ticket = service().play(file.absoluteFilePath());
     m_playing = true;
     ++m_playback;
-    media->play(file.absoluteFilePath());
 }
 
 void QtPromptPlayer::close()
@@ -61,34 +64,10 @@ void QtPromptPlayer::close()
     m_filePath.clear();
 }
 
-void QtPromptPlayer::onBackendEvent(MediaBackend::Event event)
+void QtPromptPlayer::onEnded(quint64 playback, int notifyCode)
 {
-    if (!m_playing)
-        return;
-    switch (event) {
-    case MediaBackend::Event::EndOfMedia:
-        endPlayback(Successful);
-        break;
-    case MediaBackend::Event::Failed:
-        endPlayback(Failure);
-        break;
-    case MediaBackend::Event::NoOutput:
-        endPlayback(NoSoundDevice);
-        break;
-    case MediaBackend::Event::Stopped: {
-        // A stop that is neither the end of the media nor an error still ends the playback;
-        // the end-of-media status may follow the stop, so wait for the event loop first.
-        const quint64 playback = m_playback;
-        QMetaObject::invokeMethod(
-            this,
-            [this, playback] {
-                if (m_playing && m_playback == playback)
-                    endPlayback(m_backend->atEndOfMedia() ? Successful : Failure);
-            },
-            Qt::QueuedConnection);
-        break;
-    }
-    }
+    if (m_playing && playback == m_ticket)
+        endPlayback(notifyCode);
 }
 
 void QtPromptPlayer::endPlayback(int notifyCode)
@@ -112,8 +91,9 @@ void QtPromptPlayer::reportFailureLater()
 
 void QtPromptPlayer::stopQuietly()
 {
-    if (m_backend)
-        m_backend->stop();
+    if (m_ticket && m_service)
+        m_service->stop(m_ticket);
+    m_ticket = 0;
 }
 
 } // namespace ivr

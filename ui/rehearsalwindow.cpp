@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,7 +64,21 @@ RehearsalWindow::RehearsalWindow(const Installation& installation, CallScript sc
     buildControls();
     assignButtonMnemonics(this);
     showRunning();
-    resize(900, 560);
+    // Beside the tree it follows, on a small screen too.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(900, screen.width() * 3 / 5), std::min(560, screen.height() * 9 / 10));
+}
+
+QString RehearsalWindow::root() const
+{
+    return m_cbRoot->currentData().toString();
+}
+
+void RehearsalWindow::setRoot(const QString& rootKey)
+{
+    const int index = m_cbRoot->findData(rootKey);
+    if (index >= 0)
+        m_cbRoot->setCurrentIndex(index);
 }
 
 QString RehearsalWindow::text(int key) const
@@ -189,6 +204,9 @@ QWidget* RehearsalWindow::buildKeypad()
     m_txtNumber = new QLineEdit(keypad);
     m_txtNumber->setObjectName(u"txtNumber"_s);
     m_txtNumber->setMaximumWidth(90);
+    // The keyboard's digits dial; the box takes them only once the user clicks into it, never
+    // because the focus fell there when the keys were disabled at the end of a call.
+    m_txtNumber->setFocusPolicy(Qt::ClickFocus);
     lbNumber->setBuddy(m_txtNumber);
     connect(m_txtNumber, &QLineEdit::returnPressed, this, &RehearsalWindow::dialNumber);
     m_cmdDialNumber = new QPushButton(text(1007), keypad);
@@ -205,8 +223,11 @@ void RehearsalWindow::dialNumber()
 {
     const QString number = m_txtNumber->text();
     takeEvent([this, &number](LanguageText* refusal) { return m_call.dial(number, refusal); });
-    if (m_lbRefusal->isHidden())
+    if (m_lbRefusal->isHidden()) {
         m_txtNumber->clear();
+        // The next digits dial again.
+        m_tblSteps->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void RehearsalWindow::takeEvent(const std::function<bool(LanguageText*)>& event)
@@ -222,7 +243,7 @@ void RehearsalWindow::takeEvent(const std::function<bool(LanguageText*)>& event)
     showNewSteps();
     showRunning();
     if (m_showMenu)
-        m_showMenu(m_call.currentMenuKey());
+        m_showMenu(m_call.lastMenuKey());
     playNext();
 }
 
@@ -254,6 +275,10 @@ void RehearsalWindow::showNewSteps()
 void RehearsalWindow::showRunning()
 {
     const bool running = m_call.isRunning();
+    // The focus on a key about to be disabled goes to the transcript, where digits still dial.
+    if (!running && focusWidget() &&
+        focusWidget()->parentWidget() == m_cmdDialNothing->parentWidget())
+        m_tblSteps->setFocus(Qt::OtherFocusReason);
     for (QPushButton* key : m_cmdKey)
         key->setEnabled(running);
     m_cmdDialNumber->setEnabled(running);
@@ -344,10 +369,19 @@ QPushButton* newRehearsalButton(EditorWindow& editor, const Installation& instal
         RehearsalWindow window(
             installation, std::move(script),
             [&editor](const QString& key) { editor.showCallMenu(key); }, nullptr, &editor);
-        // At the right of the editor's window, so that its menu tree stays in sight.
-        const QRect host = editor.window()->geometry();
-        window.move(std::max(host.left(), host.right() - window.width()), host.top() + 40);
+        // Where it was for this library while the program runs; the first time at the right of
+        // the editor's window, so that its menu tree stays in sight.
+        static QHash<QString, std::pair<QString, QRect>> places;
+        const QString library = installation.libraryFolder(installation.currentLibrary);
+        if (const auto place = places.constFind(library); place != places.cend()) {
+            window.setRoot(place->first);
+            window.setGeometry(place->second);
+        } else {
+            const QRect host = editor.window()->geometry();
+            window.move(std::max(host.left(), host.right() - window.width()), host.top() + 40);
+        }
         Dialogs::current().exec(&window);
+        places.insert(library, {window.root(), window.geometry()});
         editor.showCallMenu(QString());
     });
     return button;

@@ -41,6 +41,10 @@ public:
 
     const CallRehearsal& call() const { return m_call; }
 
+    // The root the next call starts at; a key that is no root leaves the choice as it is.
+    QString root() const;
+    void setRoot(const QString& rootKey);
+
     static constexpr int columnCount = 6;
 
 private:
@@ -79,7 +83,8 @@ private:
 
 // The editor's button "Rehearse call...": it settles the editor's unsaved changes as Make does,
 // since the call runs on what the library stores, then opens the window on the library of type
-// libraryType, the editor showing each menu the caller is in.
+// libraryType, the editor showing each menu the caller is in. The window opens again at the root
+// and place it had for that library, while the program runs.
 QPushButton* newRehearsalButton(EditorWindow& editor, const Installation& installation,
                                 int libraryType, QWidget* parent);
 

@@ -119,7 +119,9 @@ public:
         script.texts = callTexts(m_installation);
         script.hear = listener(m_installation);
         for (const DecodedNode& node : decoding.nodes) {
-            if (node.key.size() == 1)
+            // A call never arrives at the wrong-key prompts (class 1) or the system prompts
+            // (class 2): the exchange plays them from other menus.
+            if (node.key.size() == 1 && node.rootClass != 1 && node.rootClass != 2)
                 script.roots << node.key;
             script.menus.insert(node.key, menuOf(node, script.texts));
             if (node.key.size() > 1) {

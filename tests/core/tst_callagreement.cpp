@@ -116,8 +116,9 @@ void TestCallAgreement::libraryAndItsSetGiveTheSameSteps_data()
 
     QTest::newRow("Default") << u"Default"_s << u"Default/RAZUDUZU"_s << false << 4 << 100;
     QTest::newRow("MultiSegment") << u"MultiSegment"_s << u"ogm/RAZUDUZU"_s << false << 3 << 20;
+    // The wrong-key and system roots are no call's start; their menus are walked by wrong keys.
     QTest::newRow("311 menus, every operation")
-        << u"Default"_s << u"Default/RAZUDUZU"_s << true << 4 << 1500;
+        << u"Default"_s << u"Default/RAZUDUZU"_s << true << 4 << 1400;
 }
 
 void TestCallAgreement::libraryAndItsSetGiveTheSameSteps()

@@ -72,6 +72,9 @@ class TestCallRehearsal : public QObject
 private slots:
     void stepsOfEachOperation_data();
     void stepsOfEachOperation();
+    void theMenuShownIsWhereTheCallLeft_data();
+    void theMenuShownIsWhereTheCallLeft();
+    void onlyTheRootsACallerReachesAreOffered();
     void timesAddPromptsTonesAndWaits();
     void refusedEventsChangeNothing_data();
     void refusedEventsChangeNothing();
@@ -186,6 +189,41 @@ void TestCallRehearsal::stepsOfEachOperation()
     QCOMPARE(call.isRunning(), !expected.last().endsWith(u"[end]"_s));
 }
 
+void TestCallRehearsal::theMenuShownIsWhereTheCallLeft_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("running, in a sub-menu") << QStringList{u"2"_s} << u"12"_s;
+    QTest::newRow("transfer key") << QStringList{u"1"_s} << u"11"_s;
+    QTest::newRow("voicemail key") << QStringList{u"5"_s} << u"15"_s;
+    QTest::newRow("hang-up key") << QStringList{u"2"_s, u"3"_s} << u"123"_s;
+    QTest::newRow("extension number") << QStringList{u"205"_s} << u"1"_s;
+    QTest::newRow("the caller hangs up") << QStringList{u"2"_s, u"h"_s} << u"12"_s;
+    QTest::newRow("too many wrong keys") << QStringList{u"9"_s, u"8"_s} << u"L2"_s;
+}
+
+void TestCallRehearsal::theMenuShownIsWhereTheCallLeft()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, shown);
+    CallLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    CallRehearsal call(script);
+    QVERIFY(call.start(u"1"_s));
+    for (const QString& key : keys)
+        QVERIFY(key == u"h"_s ? call.hangUp() : call.dial(key));
+    QCOMPARE(call.lastMenuKey(), shown);
+}
+
+// The wrong-key and system prompts are played from other menus: no call arrives there.
+void TestCallRehearsal::onlyTheRootsACallerReachesAreOffered()
+{
+    CallLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    QCOMPARE(script.roots, (QStringList{u"1"_s, u"2"_s, u"K"_s, u"X"_s}));
+    QVERIFY(script.menu(u"L1"_s));
+}
+
 void TestCallRehearsal::timesAddPromptsTonesAndWaits()
 {
     CallLibrary library;
@@ -227,9 +265,8 @@ void TestCallRehearsal::refusedEventsChangeNothing_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no such root")
-        << u"Z"_s << QStringList() << QString() << u"2010"_s
-        << u"There is no root menu \"Z\"; the roots are 1, 2, K, L, W, X."_s;
+    QTest::newRow("no such root") << u"Z"_s << QStringList() << QString() << u"2010"_s
+                                  << u"There is no root menu \"Z\"; the roots are 1, 2, K, X."_s;
     QTest::newRow("not a digit") << u"1"_s << QStringList() << u"*"_s << u"2013"_s
                                  << u"\"*\" is no key: a key is a digit 0 to 9."_s;
     QTest::newRow("number where only keys are taken")

@@ -175,7 +175,7 @@ void TestCliCall::refusals_data()
         << u"must end in .mp3"_s << 0;
     QTest::newRow("no such root")
         << QStringList{u"--library"_s, u"Default"_s, u"--root"_s, u"Z"_s, u"1"_s} << 1
-        << u"There is no root menu \"Z\"; the roots are 1, 2, K, L, W, X."_s << 0;
+        << u"There is no root menu \"Z\"; the roots are 1, 2, K, X."_s << 0;
     QTest::newRow("no such library") << QStringList{u"--library"_s, u"Nothing"_s, u"1"_s} << 1
                                      << u"The library \"Nothing\" is not in the catalogue"_s << 0;
     QTest::newRow("no such set folder")

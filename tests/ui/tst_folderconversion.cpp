@@ -96,7 +96,7 @@ private slots:
         ScriptedDialogs dialogs;
         QWidget window;
         if (way == u"picked"_s) {
-            dialogs.answerQuestion(true);
+            dialogs.answerChoice(0); // convert: Yes
             QCOMPARE(offerPromptConversion(&window, installation, recording, source), std::nullopt);
         } else if (way == u"folder"_s) {
             convertSourceFolder(&window, installation, source);

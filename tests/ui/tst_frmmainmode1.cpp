@@ -529,7 +529,7 @@ void TestFrmMainMode1::spokenAndConvertedPromptsAreUndoableEdits()
         file.write(test::toneWave(8000, 1, 300));
     }
     m_dialogs->answerOpenFile(recording);
-    m_dialogs->answerQuestion(true);
+    m_dialogs->answerChoice(0); // convert: Yes
     fixture.control<QPushButton>(u"cmdOgmBrowse_5"_s)->click();
     QCOMPARE(fixture.path(5)->text(), u"night.mp3"_s);
     QCOMPARE(checkPromptFile(fixture.folderPath(u"ogm/src/night.mp3"_s)).format->channels, 1);

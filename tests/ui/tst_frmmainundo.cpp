@@ -200,7 +200,7 @@ void TestFrmMainUndo::everyEditIsTakenBackToTheByte_data()
         recording.write(ivr::test::toneWave(8000, 1, 300));
         recording.close();
         f.dialogs().answerOpenFile(recording.fileName());
-        f.dialogs().answerQuestion(true);
+        f.dialogs().answerChoice(0); // convert: Yes
         QTest::mouseClick(f.child<QPushButton>(u"cmdBrowse_0"_s), Qt::LeftButton);
         QTest::keyClick(f.child<QLineEdit>(u"txtFileName_0"_s), Qt::Key_Tab);
     }) << u"Undo Voice file of Key #2"_s;

@@ -549,7 +549,9 @@ private slots:
             m_dialogs->answerChoice(answer);
             control<QPushButton>(u"cmdDel"_s)->click();
         } else if (flow == u"rename"_s) {
-            m_dialogs->answerInput(u"E"_s);
+            // Asked before the name is typed: a cancelled question asks no name.
+            if (goesOn)
+                m_dialogs->answerInput(u"E"_s);
             m_dialogs->answerChoice(answer);
             control<QPushButton>(u"cmdRename"_s)->click();
         } else {

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,7 +36,7 @@ const QByteArray englishTexts = "[frmMain]\r\n"
                                 "1000=Voice file:\r\n1014=Key operation\r\n1015=Play\r\n"
                                 "1016=Stop\r\n1017=No-dial handling\r\n1018=Basic settings\r\n"
                                 "1019=Enabled\r\n"
-                                "2005=Not in the source folder.\r\n"
+                                "2005=Not in the source folder: %1\r\n"
                                 "4101=Transfer\r\n4108=Ext\r\n4109=Announce\r\n4121=At once\r\n"
                                 "4122=After goodbye\r\n4201=Code A\r\n4202=Code B\r\n"
                                 "4190=Tip of node 12\r\n"
@@ -256,10 +257,11 @@ private slots:
             << u"welcome"_s << u"Welcome.mp3"_s << u"Welcome.mp3"_s << false;
         QTest::newRow("extension in other case")
             << u" welcome.MP3 "_s << u"Welcome.mp3"_s << u"Welcome.mp3"_s << false;
+        // A refused name: the box shows the stored name again.
         QTest::newRow("not in the source folder")
-            << u"Goodbye"_s << QString() << u"Old.mp3"_s << true;
+            << u"Goodbye"_s << u"Old.mp3"_s << u"Old.mp3"_s << true;
         QTest::newRow("a path outside the folder")
-            << u"../../outside"_s << QString() << u"Old.mp3"_s << true;
+            << u"../../outside"_s << u"Old.mp3"_s << u"Old.mp3"_s << true;
         QTest::newRow("cleared") << u"  "_s << u""_s << u""_s << false;
     }
 
@@ -270,19 +272,28 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, notFound);
 
-        PaneFixture fixture;
-        fixture.selectNode(u"12"_s);
-        fixture.type(0, typed);
-        QCOMPARE(fixture.box(0)->text(), shown);
-        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), stored);
-        if (notFound) {
-            QCOMPARE(fixture.dialogs().messages().size(), 1);
-            const auto message = fixture.dialogs().messages().first();
-            QCOMPARE(message.text, u"Not in the source folder."_s);
-            QCOMPARE(message.icon, Dialogs::Icon::Critical);
-            QCOMPARE(message.title, QString());
-        } else {
-            QVERIFY(fixture.dialogs().messages().isEmpty());
+        // Leaving the box, or Enter in it.
+        for (const bool enter : {false, true}) {
+            PaneFixture fixture;
+            fixture.selectNode(u"12"_s);
+            if (enter) {
+                fixture.box(0)->setText(typed);
+                QTest::keyClick(fixture.box(0), Qt::Key_Return);
+            } else {
+                fixture.type(0, typed);
+            }
+            QCOMPARE(fixture.box(0)->text(), shown);
+            QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), stored);
+            QCOMPARE(fixture.pane().hasPendingPrompt(), false);
+            if (notFound) {
+                QCOMPARE(fixture.dialogs().messages().size(), 1);
+                const auto message = fixture.dialogs().messages().first();
+                QCOMPARE(message.text, u"Not in the source folder: "_s + typed.trimmed());
+                QCOMPARE(message.icon, Dialogs::Icon::Critical);
+                QCOMPARE(message.title, QString());
+            } else {
+                QVERIFY(fixture.dialogs().messages().isEmpty());
+            }
         }
     }
 
@@ -297,15 +308,40 @@ private slots:
         QVERIFY(fixture.dialogs().messages().isEmpty());
     }
 
-    void afterNotFoundTheEmptyBoxIsStoredNextTime()
+    // The refused name is not left in the box to be stored as an empty prompt later.
+    void afterNotFoundTheStoredNameStays()
     {
         PaneFixture fixture;
         fixture.selectNode(u"12"_s);
+        const auto before = fixture.stamp();
         fixture.type(0, u"Goodbye"_s);
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
         fixture.leave(0, Qt::MouseFocusReason);
-        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), QString());
+        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
+        QCOMPARE(fixture.stamp(), before);
         QCOMPARE(fixture.dialogs().messages().size(), 1);
+    }
+
+    // A typed name not yet stored is pending: the editor's gate stores it, or lets it go.
+    void aTypedNameIsPendingUntilStoredOrDiscarded()
+    {
+        PaneFixture fixture;
+        fixture.selectNode(u"12"_s);
+        QSignalSpy changed(&fixture.pane(), &ivr::NodePane::pendingPromptChanged);
+        fixture.box(0)->setText(u"welcome"_s);
+        QVERIFY(fixture.pane().hasPendingPrompt());
+        QVERIFY(!changed.isEmpty());
+        fixture.pane().discardPendingPrompts();
+        QVERIFY(!fixture.pane().hasPendingPrompt());
+        QCOMPARE(fixture.box(0)->text(), u"Old.mp3"_s);
+        fixture.box(1)->setText(u"welcome"_s);
+        QVERIFY(fixture.pane().hasPendingPrompt());
+        QVERIFY(fixture.pane().storePendingPrompts());
+        QCOMPARE(fixture.stored(u"NoDial"_s, u"12"_s), u"Welcome.mp3"_s);
+        QVERIFY(!fixture.pane().hasPendingPrompt());
+        fixture.box(0)->setText(u"Goodbye"_s);
+        QVERIFY(!fixture.pane().storePendingPrompts());
+        QCOMPARE(fixture.box(0)->text(), u"Old.mp3"_s);
     }
 
     void losingTheFocusToAnotherWindowStoresNothing()
@@ -349,7 +385,7 @@ private slots:
         fixture.pane().queryUnload();
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
         QCOMPARE(fixture.dialogs().messages().size(), 1);
-        QCOMPARE(fixture.box(0)->text(), QString());
+        QCOMPARE(fixture.box(0)->text(), u"Old.mp3"_s);
     }
 
     void hidingTheClosedPaneStoresNothingMore_data()
@@ -409,15 +445,14 @@ private slots:
         QCOMPARE(fixture.box(0)->text(), u"outside.mp3"_s);
         QCOMPARE(ivr::test::fileContents(fixture.sourceFolder() + u"/outside.mp3"_s),
                  QByteArray("ID3 outside"));
-        // Stored only when the box is left.
-        QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"Old.mp3"_s);
-        fixture.leave(0, Qt::MouseFocusReason);
+        // Stored at once: what the box shows is what Make reads.
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s), u"outside.mp3"_s);
+        QVERIFY(!fixture.pane().hasPendingPrompt());
     }
 
     // A recording that is not MP3 is offered for conversion: accepted, its MP3 lands in the
     // source folder under a name no file has (the recording itself stays where it is) and is
-    // stored like any pick when the box is left; declined, or refused for an encoding setting
+    // stored at once, like any pick; declined, or refused for an encoding setting
     // the encoder cannot honour, nothing changes.
     void aPickedRecordingIsConvertedOnRequest_data()
     {
@@ -456,10 +491,13 @@ private slots:
                                 fixture.sourceFolder() + u"/Recording.mp3"_s));
         const QStringList before = QDir(fixture.sourceFolder()).entryList(QDir::Files);
         fixture.dialogs().answerOpenFile(recording);
-        fixture.dialogs().answerQuestion(accepted);
+        fixture.dialogs().answerChoice(accepted ? 0 : 1);
         fixture.doubleClick(0);
         QVERIFY(fixture.dialogs().unanswered().isEmpty());
         QCOMPARE(fixture.dialogs().questions().size(), 1);
+        // Yes is the default: the recording was picked to be used.
+        QCOMPARE(fixture.dialogs().questions().first().defaultButton, 0);
+        QCOMPARE(fixture.dialogs().questions().first().escapeButton, 1);
         // The refusal names the setting and the file it is in, in the language file's words.
         QCOMPARE(fixture.dialogs().messages().size(), accepted && expected.isEmpty() ? 1 : 0);
         if (!fixture.dialogs().messages().isEmpty()) {
@@ -482,9 +520,9 @@ private slots:
             QCOMPARE(audio.problem, ivr::PromptAudio::Problem::None);
             QCOMPARE(audio.format->channels, 1);
         }
-        fixture.leave(0, Qt::MouseFocusReason);
         QCOMPARE(fixture.stored(u"FileName"_s, u"12"_s),
                  expected.isEmpty() ? u"Old.mp3"_s : expected);
+        QVERIFY(!fixture.pane().hasPendingPrompt());
     }
 
     // Typed text is heard through the pane's player, written as a new MP3 and stored at once;

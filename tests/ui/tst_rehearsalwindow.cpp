@@ -17,6 +17,7 @@
 #include "ui/rehearsalwindow.h"
 #include "voiceset/callscripts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -178,6 +179,9 @@ private slots:
     void aNewEventCutsThePromptShort();
     void theTreeFollowsTheCurrentMenu();
     void theSegmentIsMarked();
+    void afterACallEndsTheKeyboardStillDials();
+    void onlyReachableRootsAreOffered();
+    void theWindowKeepsItsRootWhileTheProgramRuns();
     void refusalsInTheInterfaceLanguage_data();
     void refusalsInTheInterfaceLanguage();
     void noSoundDeviceIsSaidAndTheCallGoesOn();
@@ -236,7 +240,7 @@ void TestRehearsalWindow::keypadAndKeyboardGiveTheModelsSteps()
             QVERIFY(model.start(script.roots.at(root)));
         else
             QVERIFY(runOnModel(model, event));
-        modelMenus << model.currentMenuKey();
+        modelMenus << model.lastMenuKey();
         for (qsizetype i = model.firstNewStep(); i < model.steps().size(); ++i) {
             if (!model.steps()[i].soundPath.isEmpty())
                 modelPlays << model.steps()[i].soundPath;
@@ -315,6 +319,74 @@ void TestRehearsalWindow::theTreeFollowsTheCurrentMenu()
     // call at the night menu.
     QCOMPARE(selected, (QStringList{u"1"_s, u"12"_s, u"12"_s, u"1"_s, u"14"_s, u"2"_s}));
     QVERIFY(!editor.hasUnsavedChanges());
+}
+
+// The keys are disabled when the call ends; the focus must not fall into the number box, which
+// would take the next digits as typing.
+void TestRehearsalWindow::afterACallEndsTheKeyboardStillDials()
+{
+    CallLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    RehearsalWindow window(library.installation, script, {}, new ScriptedPlayer);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* number = window.findChild<QLineEdit*>(u"txtNumber"_s);
+    QTest::mouseClick(button(window, u"cmdCall"_s), Qt::LeftButton);
+    QTest::mouseClick(button(window, u"cmdKey_2"_s), Qt::LeftButton);
+    QTest::mouseClick(button(window, u"cmdHangUp"_s), Qt::LeftButton); // the call ends
+    QVERIFY(!window.call().isRunning());
+    QVERIFY(!number->hasFocus());
+    QTest::mouseClick(button(window, u"cmdCall"_s), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QCOMPARE(number->text(), QString());
+    QCOMPARE(window.call().currentMenuKey(), u"12"_s);
+    // Clicked into, the box takes the digits; once the number is dialled the keys dial again.
+    QTest::mouseClick(button(window, u"cmdKey_2"_s), Qt::LeftButton); // back to the day menu
+    QTest::mouseClick(number, Qt::LeftButton);
+    QVERIFY(number->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), u"205"_s);
+    QCOMPARE(number->text(), u"205"_s);
+    QTest::keyClick(number, Qt::Key_Return);
+    QVERIFY(!window.call().isRunning());
+    QVERIFY(!number->hasFocus());
+}
+
+void TestRehearsalWindow::onlyReachableRootsAreOffered()
+{
+    CallLibrary library;
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    RehearsalWindow window(library.installation, script, {}, new ScriptedPlayer);
+    auto* roots = window.findChild<QComboBox*>(u"cbRoot"_s);
+    QStringList offered;
+    for (int i = 0; i < roots->count(); ++i)
+        offered << roots->itemData(i).toString();
+    QCOMPARE(offered, (QStringList{u"1"_s, u"2"_s, u"K"_s, u"X"_s}));
+}
+
+void TestRehearsalWindow::theWindowKeepsItsRootWhileTheProgramRuns()
+{
+    CallLibrary library;
+    Installation installation = library.installation;
+    QWidget mainWindow;
+    FrmMain editor(installation, &mainWindow);
+    ScriptedDialogs dialogs;
+    QStringList roots;
+    QList<QRect> places;
+    const auto look = [&](QDialog& dialog) {
+        roots << static_cast<RehearsalWindow&>(dialog).root();
+        places << dialog.geometry();
+    };
+    dialogs.answerDialog([&](QDialog& dialog) {
+        look(dialog);
+        static_cast<RehearsalWindow&>(dialog).setRoot(u"X"_s);
+        dialog.setGeometry(QRect(20, 30, 500, 400));
+    });
+    dialogs.answerDialog(look);
+    button(editor, u"cmdRehearse"_s)->click();
+    button(editor, u"cmdRehearse"_s)->click();
+    QCOMPARE(roots, (QStringList{u"1"_s, u"X"_s}));
+    QCOMPARE(places.last(), QRect(20, 30, 500, 400));
 }
 
 void TestRehearsalWindow::theSegmentIsMarked()
