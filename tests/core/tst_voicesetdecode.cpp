@@ -94,6 +94,18 @@ void TestVoiceSetDecode::nodeNames_data()
     QTest::newRow("third choice as a code digit")
         << u"12A%%B3C.mp3"_s << 0 << u"B1_3=000"_s << u"A12"_s << false
         << QStringList{u"B"_s, u"3"_s, u"12"_s};
+    // Each field of a node code at its widest.
+    QTest::newRow("second choice of two digits")
+        << u"12A%%B12%.mp3"_s << 0 << u"B1=%%%4108"_s << u"A12"_s << false
+        << QStringList{u"B"_s, u"12"_s, {}};
+    QTest::newRow("third choice of three digits")
+        << u"12A%%B9255.mp3"_s << 0 << QString() << u"A12"_s << false
+        << QStringList{u"B"_s, u"9"_s, u"255"_s};
+    QTest::newRow("letter pair at its widest")
+        << u"12A%%BOO.mp3"_s << 0 << u"B1_3=001"_s << u"A12"_s << false
+        << QStringList{u"B"_s, u"3"_s, u"255"_s};
+    QTest::newRow("code digit at its widest") << u"12A%%B3V.mp3"_s << 0 << u"B1_3=000"_s << u"A12"_s
+                                              << false << QStringList{u"B"_s, u"3"_s, u"31"_s};
     QTest::newRow("class 3 counts its third choice from one")
         << u"K%%%%025.mp3"_s << 0 << QString() << u"K"_s << false
         << QStringList{u"0"_s, u"2"_s, u"4"_s};
