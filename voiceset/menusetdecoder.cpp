@@ -305,20 +305,6 @@ private:
         return *m_noDialTable;
     }
 
-    bool encodes(const QString& key, int rootClass, bool noDial, const OperationChoices& choices,
-                 const QString& code) const
-    {
-        const OperLookup oper = [this](const QString& operKey) {
-            return m_values.value(u"Oper"_s, operKey);
-        };
-        try {
-            return (noDial ? NoDialCode(choices, oper) : NodeCode(key, rootClass, choices, oper)) ==
-                   code;
-        } catch (const Error&) {
-            return false;
-        }
-    }
-
     // The reading of prefix and code as a node of key, or the reason why not.
     std::optional<NoteText> tryReading(const QString& key, bool noDial, const QString& prefix,
                                        const QString& code, QList<Reading>& readings,
@@ -351,17 +337,6 @@ private:
         }
         const CodeChoice* found =
             noDial ? noDialTable().find(code) : nodeTable(key, *cls).find(code);
-        if (m_owners.value(prefix + code + mp3) == NameOwner{key, noDial}) {
-            // The library's own choices, where they give the code, are what it means.
-            const QString section = noDial ? u"NoDial"_s : u"FileName"_s;
-            const OperationChoices stored{m_values.value(section, key + u"_c0"_s),
-                                          m_values.value(section, key + u"_c1"_s),
-                                          m_values.value(section, key + u"_c2"_s)};
-            if (encodes(key, *cls, noDial, stored, code)) {
-                readings << Reading{key, *cls, noDial, stored, 0, !found};
-                return std::nullopt;
-            }
-        }
         if (found) {
             readings << Reading{key, *cls, noDial, found->choices, found->alternatives};
             return std::nullopt;

@@ -71,9 +71,9 @@ QHash<QString, QList<NameOwner>> nameReadings(const QStringList& fileNames,
 
 // Reads names back against the settings of a library made from the model's template (roots,
 // root classes, code lists and [Oper] entries). Pure: only names and values. A name in owners is
-// read only as the file of its node, and as the node's stored choices where they give its code:
-// a library's own names mean what its tree and values say, even where a name alone reads two
-// ways (the file 35%%%... of node 35 under root 3 is also node 53's under root 5).
+// read only as the file of its node: a library's own names belong to the nodes its tree says,
+// even where a name alone reads two ways (the file 35%%%... of node 35 under root 3 is also node
+// 53's under root 5). What a code says is read from the code alone, as the exchange reads it.
 MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values,
                               const QHash<QString, NameOwner>& owners = {});
 
