@@ -90,11 +90,14 @@ CallArguments parseArguments(const QStringList& arguments)
     return parsed;
 }
 
+// A step whose file Make cannot write carries the problem in a seventh column.
 QString line(const CallStep& step)
 {
-    return QStringList{QString::number(step.atMs),     step.menuPath, heardName(step.heard),
-                       QString::number(step.lengthMs), step.next,     step.fileName}
-        .join(u'\t');
+    QStringList columns{QString::number(step.atMs),     step.menuPath, heardName(step.heard),
+                        QString::number(step.lengthMs), step.next,     step.fileName};
+    if (!step.problem.isEmpty())
+        columns << u"problem: "_s + step.problem;
+    return columns.join(u'\t');
 }
 
 int runCall(Context& context, const QStringList& arguments)
@@ -111,6 +114,9 @@ int runCall(Context& context, const QStringList& arguments)
     }
     if (script.roots.isEmpty())
         throw Error(u"There is no menu to call."_s);
+    // What check says first: the call is rehearsed on a library Make cannot write as it is.
+    for (const QString& problem : std::as_const(script.problems))
+        context.err << u"problem: "_s << problem << '\n';
 
     CallRehearsal call(script);
     LanguageText problem;
@@ -152,9 +158,11 @@ Verb callVerb()
             u"not given); both give the same lines but the file names. --audio also writes what\n"
             u"the caller hears as one MP3, encoded with the prompt settings: the prompts, the key\n"
             u"tones and the waits; an existing OUT is kept and the verb fails, unless --force.\n"
-            u"Nothing else is written. Exit 1 for a root that does not exist, a key the call\n"
-            u"cannot take (the lines up to that key are printed, then the error names it) or a\n"
-            u"library or set that cannot be read."_s,
+            u"Nothing else is written. When Make cannot write the library, check's problems\n"
+            u"go to stderr first, and a step whose file is one of them ends with a seventh\n"
+            u"column, \"problem: \" and the problem. Exit 1 for a root that does not exist, a\n"
+            u"key the call cannot take (the lines up to that key are printed, then the error\n"
+            u"names it) or a library or set that cannot be read."_s,
             &runCall};
 }
 

@@ -28,6 +28,14 @@ bool staysInMenu(CallAction action)
            action == CallAction::Unknown;
 }
 
+// Sentences follow each other with a blank, except after the full-width stop of Chinese.
+void appendSentence(QString& text, const QString& sentence)
+{
+    if (!text.isEmpty() && text.back().unicode() < 0x3000)
+        text += u' ';
+    text += sentence;
+}
+
 // Why an event was refused, under its key of [frmRehearsal] with english.ini's wording.
 bool refuse(LanguageText* refusal, const char16_t* key, const char16_t* english,
             const QStringList& arguments = {})
@@ -75,6 +83,7 @@ bool CallRehearsal::start(const QString& rootKey, LanguageText* refusal)
     m_firstNew = 0;
     m_path = {rootKey};
     m_wrongKeys = 0;
+    m_replays.clear();
     m_running = true;
     enter(*root, QString(), true);
     return true;
@@ -105,6 +114,16 @@ bool CallRehearsal::dial(const QString& digits, LanguageText* refusal)
     if (number) {
         CallStep step = soundStep(current, CallSound(), digits, 0);
         step.next = m_script.texts.number.arg(digits);
+        // The exchange is told the length and the largest number; what lies outside is said.
+        const int length = current.handling.numberLength;
+        if (length > 0 && digits.size() != length)
+            appendSentence(step.next,
+                           m_script.texts.numberLength.arg(digits).arg(digits.size()).arg(length));
+        bool fits = false;
+        const qint64 extension = digits.toLongLong(&fits);
+        if (m_script.largestExtension > 0 && (!fits || extension > m_script.largestExtension))
+            appendSentence(step.next,
+                           m_script.texts.aboveLargest.arg(digits).arg(m_script.largestExtension));
         step.ends = true;
         add(step);
     } else if (current.digits.contains(digits)) {
@@ -187,6 +206,12 @@ void CallRehearsal::play(const CallHandling& handling, CallStep step, bool follo
         add(step);
         return;
     case CallAction::Replay:
+        if (followed && handling.repeats > 0 && ++m_replays[step.menuKey] > handling.repeats) {
+            // The count is spent; what the exchange does then is not written anywhere.
+            appendSentence(step.next, m_script.texts.lastRepeat.arg(handling.repeats));
+            add(step);
+            return;
+        }
         add(step);
         if (followed)
             enter(*m_script.menu(m_path.last()), QString(), false);
@@ -242,6 +267,7 @@ CallStep CallRehearsal::soundStep(const CallMenu& menu, const CallSound& sound, 
     step.atMs = elapsedMs() + waitMs + tonesMs(keys);
     step.menuKey = menu.key;
     step.menuPath = menu.path;
+    step.problem = sound.problem;
     if (!sound.path.isEmpty() && m_script.hear) {
         const HeardSound heard = m_script.hear(sound);
         step.heard = heard.heard;

@@ -71,6 +71,7 @@ struct CallSound
     QString path;     // the file to read; "" when the exchange has no file for it
     QString fileName; // what the last column shows: the prompt's name as the library or set has it
     QString toneKey;  // the node key whose built-in prompt a copy may be ("" when none can be)
+    QString problem;  // why Make cannot write this file; "" when it can
 };
 
 // What happens after a sound: the exchange's action and, in the interface language, its words.
@@ -80,6 +81,8 @@ struct CallHandling
     CallAction action = CallAction::Unknown;
     QString words;            // the operation captions the editor shows, or why nothing is known
     bool takesNumber = false; // the menu takes an extension number of several digits
+    int numberLength = 0;     // the digits such a number has; 0 when any length is taken
+    int repeats = 0;          // Replay: how many times the menu plays again; 0 when not limited
     QString nextMenu;         // NextSegment: the menu that plays next
 };
 
@@ -101,10 +104,14 @@ struct CallTexts
     QString exchangeNoDial; // nobody dials and the menu has no no-dial handling
     QString hungUp;         // the caller hangs up
     QString unknown;        // the library does not say what the exchange does
+    QString unknownCode;    // the same for a code that names no action: "... the code %1."
     QString number;         // "Extension %1 is called"
     QString noPreviousMenu; // back was chosen in the first menu of the call
     QString waitForKey;     // multi-segment: a segment waits for a key
     QString nextSegment;    // multi-segment: "Nobody dials: %1 plays next."
+    QString numberLength;   // "%1 has %2 digits; this menu takes numbers of %3."
+    QString aboveLargest;   // "%1 is above the largest extension number %2 of the system page."
+    QString lastRepeat;     // "... played again as often as chosen (%1); the library does not say"
 };
 
 // Every menu of a library or set, ready to rehearse.
@@ -116,6 +123,9 @@ struct CallScript
     QString tooManyWrongMenu; // the same after wrongKeyLimit wrong keys in one call
     int wrongKeyLimit = 0;    // 0 when the set does not say
     qint64 noDialWaitMs = 0;  // how long the exchange waits for a key
+    int largestExtension = 0; // the system page's largest extension number; 0 when not known
+    // Why Make cannot write what is rehearsed, as check says it: a rehearsal shows these first.
+    QStringList problems;
     CallTexts texts;
     // Looks at a sound's file when the caller gets to it.
     std::function<HeardSound(const CallSound&)> hear;
@@ -137,6 +147,7 @@ struct CallStep
     qint64 lengthMs = 0;
     QString next;      // what happens next, in words
     bool ends = false; // the call is over after this step
+    QString problem;   // why Make cannot write the file of this step; "" when it can
 };
 
 class CallRehearsal
@@ -180,7 +191,8 @@ private:
 
     const CallScript& m_script;
     QList<CallStep> m_steps;
-    QStringList m_path; // the menus entered, the current one last
+    QHash<QString, int> m_replays; // how often each replaying menu replayed in this call
+    QStringList m_path;            // the menus entered, the current one last
     qsizetype m_firstNew = 0;
     int m_wrongKeys = 0;
     bool m_running = false;

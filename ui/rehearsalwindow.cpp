@@ -10,6 +10,7 @@
 #include "ui/qtpromptplayer.h"
 #include "voiceset/callscripts.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -89,6 +90,14 @@ QString RehearsalWindow::text(int key) const
 void RehearsalWindow::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    // What check says, before anything is rehearsed on a library Make cannot write.
+    m_lbProblems = new QLabel(this);
+    m_lbProblems->setObjectName(u"lbProblems"_s);
+    m_lbProblems->setWordWrap(true);
+    m_lbProblems->setStyleSheet(u"color:#a41e1e; background:#fbeaea; padding:4px"_s);
+    m_lbProblems->setText(text(1032) + u'\n' + m_script.problems.join(u'\n'));
+    m_lbProblems->setVisible(!m_script.problems.isEmpty());
+    layout->addWidget(m_lbProblems);
     auto* rootRow = new QHBoxLayout;
     auto* lbRoot = new QLabel(text(1002), this);
     lbRoot->setObjectName(u"lbRoot"_s);
@@ -262,8 +271,15 @@ void RehearsalWindow::showNewSteps()
         const QString keys = step.keys == u"-"_s ? text(1023) : step.keys;
         const QStringList cells{clockText(step.atMs), keys, step.menuPath, heard, step.next,
                                 step.fileName};
-        for (int column = 0; column < columnCount; ++column)
-            m_tblSteps->setItem(int(i), column, cell(cells[column]));
+        for (int column = 0; column < columnCount; ++column) {
+            QTableWidgetItem* item = cell(cells[column]);
+            // A step whose file Make cannot write is marked, with the problem on the row.
+            if (!step.problem.isEmpty()) {
+                item->setForeground(QColor(0xa4, 0x1e, 0x1e));
+                item->setToolTip(step.problem);
+            }
+            m_tblSteps->setItem(int(i), column, item);
+        }
         if (!step.soundPath.isEmpty())
             m_toPlay << i;
     }

@@ -23,11 +23,12 @@ class PromptPlayer;
 // its steps, plays their prompts in turn, and tells the editor which menu the caller is in. A new
 // event cuts the prompt playing short, as a caller's key does on the exchange. Nothing is written.
 //
-// Controls: lbRoot, cbRoot (the roots, captioned with their menu paths), cmdCall (a new call at
-// that root), fraKeypad with cmdKey_0 to cmdKey_9 (the keyboard's digits dial too), lbNumber,
-// txtNumber and cmdDialNumber (several digits as one extension number), cmdDialNothing, cmdHangUp,
-// tblSteps (time, keys, menu, what the caller hears, what happens next, file), lbRefusal (why the
-// last event was refused), lbSound (why a prompt could not be heard), cmdClose.
+// Controls: lbProblems (check's problems, shown only when Make cannot write the library), lbRoot,
+// cbRoot (the roots, captioned with their menu paths), cmdCall (a new call at that root), fraKeypad
+// with cmdKey_0 to cmdKey_9 (the keyboard's digits dial too), lbNumber, txtNumber and cmdDialNumber
+// (several digits as one extension number), cmdDialNothing, cmdHangUp, tblSteps (time, keys, menu,
+// what the caller hears, what happens next, file), lbRefusal (why the last event was refused),
+// lbSound (why a prompt could not be heard), cmdClose.
 class RehearsalWindow : public QDialog
 {
     Q_OBJECT
@@ -77,6 +78,7 @@ private:
     QPushButton* m_cmdDialNothing = nullptr;
     QPushButton* m_cmdHangUp = nullptr;
     QTableWidget* m_tblSteps = nullptr;
+    QLabel* m_lbProblems = nullptr;
     QLabel* m_lbRefusal = nullptr;
     QLabel* m_lbSound = nullptr;
 };

@@ -3,11 +3,14 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/pbxmodels.h"
 #include "editor/segmentconfig.h"
+#include "editor/systemsettings.h"
 #include "settings/error.h"
 #include "settings/language.h"
+#include "voiceset/choicetable.h"
 #include "voiceset/librarypreview.h"
 #include "voiceset/menusetmodel.h"
 #include "voiceset/namemeaning.h"
+#include "voiceset/planreport.h"
 #include "voiceset/promptdescription.h"
 #include "voiceset/segmentsetdecoder.h"
 #include "voiceset/voicesetimport.h"
@@ -31,6 +34,7 @@ struct NamedFile
 {
     QString path;
     QString shownName;
+    QString problem; // why Make cannot write it
 };
 using FileSources = QHash<QString, NamedFile>;
 
@@ -101,7 +105,7 @@ std::function<HeardSound(const CallSound&)> listener(const Installation& install
 CallSound soundOf(const FileSources& sources, const QString& fileName, const QString& toneKey)
 {
     const NamedFile file = sources.value(fileName);
-    return {file.path, file.shownName, toneKey};
+    return {file.path, file.shownName, toneKey, file.problem};
 }
 
 class MenuScriptBuilder
@@ -134,6 +138,7 @@ public:
             script.wrongKeyLimit = decoding.system.operErrCnt + 1;
             script.noDialWaitMs = qint64(decoding.system.waitDialTime + 1) * 1000;
         }
+        script.largestExtension = seriesLimits(m_values).extMaxNum;
         // The exchange plays its wrong-key prompts from these two fixed nodes.
         if (script.menus.contains(u"L1"_s))
             script.wrongKeyMenu = u"L1"_s;
@@ -167,16 +172,29 @@ private:
                             const CallTexts& texts) const
     {
         CallHandling handling;
-        if (fileName.isEmpty() || choices.first.isEmpty()) {
+        if (fileName.isEmpty()) {
             handling.words = texts.unknown;
+            return handling;
+        }
+        // Every node name is five characters of node, then the code.
+        const QString code = fileName.mid(5).chopped(4);
+        if (choices.first.isEmpty()) {
+            handling.words = texts.unknownCode.arg(code);
             return handling;
         }
         handling.words =
             choiceWords(m_installation, m_values, node.key, node.rootClass, choices, noDial);
         handling.action = byCode ? actionOfCode(choices.first) : CallAction::Unknown;
         handling.takesNumber = byCode && (choices.first == u"G"_s || choices.first == u"M"_s);
+        // "Number length: 0" takes a number of any length.
+        handling.numberLength =
+            chosenSeriesNumber(m_values, node.key, node.rootClass, choices, noDial, u"4115")
+                .value_or(0);
+        handling.repeats =
+            chosenSeriesNumber(m_values, node.key, node.rootClass, choices, noDial, u"4117")
+                .value_or(0);
         if (handling.action == CallAction::Unknown)
-            handling.words += u". "_s + texts.unknown;
+            handling.words += u". "_s + texts.unknownCode.arg(code);
         return handling;
     }
 
@@ -205,11 +223,12 @@ CallAction segmentKeyAction(int type, int value)
 // The greeting and the second and third menus, each with its ten keys. A caller who dials
 // nothing hears the next of them, in order.
 CallScript segmentScript(const Installation& installation, const SegmentSetDecoding& decoding,
-                         const FileSources& sources)
+                         const FileSources& sources, qint64 noDialWaitMs)
 {
     CallScript script;
     script.texts = callTexts(installation);
     script.hear = listener(installation);
+    script.noDialWaitMs = noDialWaitMs;
     const QStringList typeTexts = keyTypeTexts(installation);
     const QString segmentKeys = u"ABC"_s;
     for (int s = 0; s < SectionCount; ++s) {
@@ -244,10 +263,26 @@ CallScript segmentScript(const Installation& installation, const SegmentSetDecod
     for (qsizetype i = 0; i + 1 < script.roots.size(); ++i) {
         CallMenu& menu = script.menus[script.roots[i]];
         const CallMenu& next = script.menus[script.roots[i + 1]];
-        menu.noDial = CallHandling{CallSound(), CallAction::NextSegment,
-                                   script.texts.nextSegment.arg(next.path), false, next.key};
+        CallHandling nextSegment;
+        nextSegment.action = CallAction::NextSegment;
+        nextSegment.words = script.texts.nextSegment.arg(next.path);
+        nextSegment.nextMenu = next.key;
+        menu.noDial = nextSegment;
     }
     return script;
+}
+
+// A multi-segment set names no wait, so the exchange waits as its system page says: the
+// library's, or the page's default of 6 s for a set alone.
+qint64 segmentNoDialWaitMs(std::optional<std::reference_wrapper<const Settings>> settings)
+{
+    int shownSeconds = 6;
+    if (settings) {
+        const int position = LoadSystemSettings(*settings).waitDialTime;
+        if (position >= 0)
+            shownSeconds = position + 1;
+    }
+    return shownSeconds * qint64(1000);
 }
 
 int installedModelCount(const Installation& installation)
@@ -268,11 +303,21 @@ CallTexts callTexts(const Installation& installation)
     texts.hungUp = text(installation, u"2004", u"The caller hangs up."_s);
     texts.unknown =
         text(installation, u"2005", u"The library does not say what the exchange does."_s);
+    texts.unknownCode =
+        text(installation, u"2015",
+             u"The library does not say what the exchange does with the code %1."_s);
     texts.number = text(installation, u"2006", u"Extension %1 is called."_s);
     texts.noPreviousMenu =
         text(installation, u"2007", u"There is no previous menu; the caller stays."_s);
     texts.waitForKey = text(installation, u"2008", u"Waits for a key"_s);
     texts.nextSegment = text(installation, u"2009", u"Nobody dials: %1 plays next."_s);
+    texts.numberLength =
+        text(installation, u"2016", u"%1 has %2 digits; this menu takes numbers of %3."_s);
+    texts.aboveLargest = text(installation, u"2017",
+                              u"%1 is above the largest extension number %2 of the system page."_s);
+    texts.lastRepeat = text(installation, u"2018",
+                            u"The menu has played again as often as chosen (%1); the library does "
+                            u"not say what the exchange does after the last repeat."_s);
     return texts;
 }
 
@@ -283,26 +328,36 @@ CallScript libraryCallScript(const Settings& settings, int libraryType)
     const VoiceSetPlan plan = previewOpenedLibrary(settings, libraryType).plan;
     if (!plan.setProblems.isEmpty())
         throw Error(plan.setProblems.join(u' '));
+    const QStringList problems = planProblems(plan);
     QStringList names;
     FileSources sources;
+    QHash<QString, NameOwner> owners;
     for (const VoiceSetEntry& entry : plan.entries) {
         if (entry.fileName.isEmpty())
             continue;
         names << entry.fileName;
-        if (entry.isCopy())
-            sources.insert(entry.fileName,
-                           {entry.sourcePath, QFileInfo(entry.sourcePath).fileName()});
+        if (entry.kind == VoiceSetEntry::Kind::Menu || entry.kind == VoiceSetEntry::Kind::NoDial)
+            owners.insert(entry.fileName,
+                          {entry.nodeKey, entry.kind == VoiceSetEntry::Kind::NoDial});
+        if (entry.isCopy() || !entry.problem.isEmpty())
+            sources.insert(entry.fileName, {entry.isCopy() ? entry.sourcePath : QString(),
+                                            QFileInfo(entry.sourcePath).fileName(), entry.problem});
     }
     if (libraryType == LibraryType::MultiSegment) {
         SegmentConfig config(settings);
         config.load();
-        return segmentScript(
+        CallScript script = segmentScript(
             installation,
             decodeSegmentSet(names, config.modelIndex(), installedModelCount(installation)),
-            sources);
+            sources, segmentNoDialWaitMs(settings));
+        script.problems = problems;
+        return script;
     }
     const TemplateValues values = TemplateValues::ofLibrary(settings);
-    return MenuScriptBuilder(installation, values, sources).build(decodeMenuSet(names, values));
+    CallScript script = MenuScriptBuilder(installation, values, sources)
+                            .build(decodeMenuSet(names, values, owners));
+    script.problems = problems;
+    return script;
 }
 
 CallScript voiceSetCallScript(const Installation& installation, const QString& folder,
@@ -311,7 +366,7 @@ CallScript voiceSetCallScript(const Installation& installation, const QString& f
     const QStringList names = voiceSetFileNames(folder);
     FileSources sources;
     for (const QString& name : names)
-        sources.insert(name, {QDir(folder).filePath(name), name});
+        sources.insert(name, {QDir(folder).filePath(name), name, QString()});
     const int modelCount = installedModelCount(installation);
     switch (voiceSetKind(names)) {
     case VoiceSetKind::Menu: {
@@ -319,8 +374,8 @@ CallScript voiceSetCallScript(const Installation& installation, const QString& f
         return MenuScriptBuilder(installation, reading.values, sources).build(reading.decoding);
     }
     case VoiceSetKind::Segment:
-        return segmentScript(installation, decodeSegmentSet(names, modelIndex, modelCount),
-                             sources);
+        return segmentScript(installation, decodeSegmentSet(names, modelIndex, modelCount), sources,
+                             segmentNoDialWaitMs(std::nullopt));
     case VoiceSetKind::Unknown:
         break;
     }

@@ -5,6 +5,7 @@
 #include "settings/conversions.h"
 #include "settings/error.h"
 #include "voiceset/choicetable.h"
+#include "voiceset/codereading.h"
 #include "voiceset/extensionfilenames.h"
 #include "voiceset/nameprefix.h"
 #include "voiceset/systemfilename.h"
@@ -76,6 +77,14 @@ TemplateTree templateTree(const TemplateValues& values)
     return tree;
 }
 
+QString choicesText(const OperationChoices& choices)
+{
+    QStringList stored{choices.first, choices.second, choices.third};
+    while (!stored.isEmpty() && stored.last().isEmpty())
+        stored.removeLast();
+    return stored.join(u", "_s);
+}
+
 // One way of reading a node file's name.
 struct Reading
 {
@@ -84,12 +93,16 @@ struct Reading
     bool noDial = false;
     OperationChoices choices;
     int alternatives = 0;
+    bool outsideLists = false; // the code carries a value the library's lists do not offer
 };
 
 class MenuDecoder
 {
 public:
-    MenuDecoder(const TemplateValues& values) : m_values(values), m_tree(templateTree(values)) {}
+    MenuDecoder(const TemplateValues& values, const QHash<QString, NameOwner>& owners)
+        : m_values(values), m_owners(owners), m_tree(templateTree(values))
+    {
+    }
 
     MenuSetDecoding decode(QStringList fileNames)
     {
@@ -145,39 +158,35 @@ private:
         }
         SystemSettingsState system;
         NoteText reason;
-        NoteText aboveRange;
-        if (!decodeSystemFileName(name, system, reason, aboveRange)) {
+        QList<NoteText> notes;
+        const SystemListSizes sizes = systemListSizes(m_values);
+        if (!decodeSystemFileName(name, sizes, system, reason, notes)) {
             refuse(name, reason);
             return;
         }
-        if (!aboveRange.textKey.isEmpty())
-            note(name, {aboveRange});
+        if (!notes.isEmpty())
+            note(name, notes);
         // A position past its list loads as no selection, which Make writes differently.
         const struct
         {
-            const char16_t* key;
-            const char16_t* defaultList;
+            qsizetype count;
             int position;
             const char16_t* textKey;
             const char16_t* english;
-        } lists[] = {{u"RingDealModeStr", u"4126,4127,4128", system.ringDealMode, u"1007",
+        } lists[] = {{sizes.ringDealMode, system.ringDealMode, u"1007",
                       u"This model's list \"While ringing\" has %1 entries; entry %2 cannot be "
                       u"kept."},
-                     {u"FollowMeStr", u"4129,4130,4131,4132", system.followMe, u"1008",
+                     {sizes.followMe, system.followMe, u"1008",
                       u"This model's list \"Call forwarding\" has %1 entries; entry %2 cannot "
                       u"be kept."},
-                     {u"CuiGuaStr", u"4129,4133", system.cuiGua, u"1009",
+                     {sizes.cuiGua, system.cuiGua, u"1009",
                       u"This model's list \"Hang-up reminder\" has %1 entries; entry %2 cannot "
                       u"be kept."}};
         for (const auto& list : lists) {
-            const qsizetype count =
-                splitCommaList(m_values.value(u"SYS"_s, QString::fromUtf16(list.key),
-                                              QString::fromUtf16(list.defaultList)))
-                    .size();
-            if (list.position >= count) {
+            if (list.position >= list.count) {
                 refuse(name, {QString::fromUtf16(list.textKey),
                               QString::fromUtf16(list.english),
-                              {QString::number(count), QString::number(list.position + 1)}});
+                              {QString::number(list.count), QString::number(list.position + 1)}});
             }
         }
         m_result.systemFileName = name;
@@ -298,7 +307,8 @@ private:
 
     // The reading of prefix and code as a node of key, or the reason why not.
     std::optional<NoteText> tryReading(const QString& key, bool noDial, const QString& prefix,
-                                       const QString& code, QList<Reading>& readings)
+                                       const QString& code, QList<Reading>& readings,
+                                       bool withCode = true)
     {
         const std::optional<int> cls = rootClass(key.left(1));
         if (!cls)
@@ -321,25 +331,72 @@ private:
         }
         if (std::optional<NoteText> problem = nodeProblem(key, *cls))
             return problem;
+        if (!withCode) {
+            readings << Reading{key, *cls, noDial, {}, 0};
+            return std::nullopt;
+        }
         const CodeChoice* found =
             noDial ? noDialTable().find(code) : nodeTable(key, *cls).find(code);
-        if (!found) {
-            return noDial ? NoteText{u"1027"_s,
-                                     u"No no-dial operation of node %1 gives the code %2."_s,
-                                     {key, code}}
-                          : NoteText{u"1026"_s,
-                                     u"No key operation of node %1 gives the code %2."_s,
-                                     {key, code}};
+        if (found) {
+            readings << Reading{key, *cls, noDial, found->choices, found->alternatives};
+            return std::nullopt;
         }
-        readings << Reading{key, *cls, noDial, found->choices, found->alternatives};
-        return std::nullopt;
+        const QString firstCodes =
+            noDial ? m_values.value(listSection, u"codeNoDial"_s, u"A,B,C,D,E,F"_s)
+                   : m_values.value(listSection, u"code"_s + key.left(1));
+        const OperLookup oper = [this](const QString& operKey) {
+            return m_values.value(u"Oper"_s, operKey);
+        };
+        if (const std::optional<OperationChoices> outside =
+                choicesOutsideLists(key, *cls, noDial, code, splitCommaList(firstCodes), oper)) {
+            readings << Reading{key, *cls, noDial, *outside, 0, true};
+            return std::nullopt;
+        }
+        return noDial ? NoteText{u"1027"_s,
+                                 u"No no-dial operation of node %1 gives the code %2."_s,
+                                 {key, code}}
+                      : NoteText{u"1026"_s,
+                                 u"No key operation of node %1 gives the code %2."_s,
+                                 {key, code}};
     }
 
     void decodeNodeFile(const QString& name, const QString& stem)
     {
+        QList<Reading> readings;
+        QList<NoteText> reasons;
+        collectReadings(name, stem, true, readings, reasons);
+        if (readings.isEmpty()) {
+            m_result.notDecoded << decodeNote(name, reasons);
+            return;
+        }
+        accept(name, readings);
+    }
+
+public:
+    // Every node whose file the name can be, whoever owns it, whatever its code says.
+    QList<NameOwner> everyReading(const QString& name)
+    {
+        QList<Reading> readings;
+        QList<NoteText> reasons;
+        if (name.endsWith(mp3))
+            collectReadings(name, name.chopped(mp3.size()), false, readings, reasons);
+        QList<NameOwner> owners;
+        for (const Reading& reading : std::as_const(readings)) {
+            const NameOwner owner{reading.key, reading.noDial};
+            if (!owners.contains(owner))
+                owners << owner;
+        }
+        return owners;
+    }
+
+private:
+    // byOwner: a name the library owns is read as its owner's file only, and its code decides.
+    void collectReadings(const QString& name, const QString& stem, bool byOwner,
+                         QList<Reading>& readings, QList<NoteText>& reasons)
+    {
         if (stem.size() < 6) {
-            refuse(name, {u"1028"_s, u"Too short for a node's file: five characters of node and a "
-                                     u"code."_s});
+            reasons << NoteText{u"1028"_s, u"Too short for a node's file: five characters of node "
+                                           u"and a code."_s};
             return;
         }
         const QString prefix = stem.left(5);
@@ -348,26 +405,25 @@ private:
         while (stripped.endsWith(u'%'))
             stripped.chop(1);
         if (stripped.isEmpty() || stripped.contains(u'%')) {
-            refuse(name, {u"1029"_s, u"The first five characters %1 name no node."_s, {prefix}});
+            reasons << NoteText{
+                u"1029"_s, u"The first five characters %1 name no node."_s, {prefix}};
             return;
         }
-        QList<Reading> readings;
-        QList<NoteText> reasons;
         auto attempt = [&](const QString& key, bool noDial) {
-            const std::optional<NoteText> reason = tryReading(key, noDial, prefix, code, readings);
+            const std::optional<NoteText> reason =
+                tryReading(key, noDial, prefix, code, readings, byOwner);
             if (reason && !reasons.contains(*reason))
                 reasons << *reason;
         };
+        if (const auto owner = m_owners.constFind(name); byOwner && owner != m_owners.cend()) {
+            attempt(owner->nodeKey, owner->noDial);
+            return;
+        }
         if (stripped.size() >= 2 && stripped.endsWith(u'U'))
             attempt(stripped[stripped.size() - 2] + stripped.left(stripped.size() - 2), true);
         attempt(stripped.back() + stripped.chopped(1), false);
         if (stripped.size() >= 2)
             attempt(stripped, false);
-        if (readings.isEmpty()) {
-            m_result.notDecoded << decodeNote(name, reasons);
-            return;
-        }
-        accept(name, readings);
     }
 
     void accept(const QString& name, QList<Reading> readings)
@@ -382,18 +438,49 @@ private:
             if (!known)
                 distinct << reading;
         }
+        // A node of the model's own menu goes first, then a reading the lists offer; otherwise
+        // the order tried stands (no-dial, digits first, key first).
+        const auto rank = [this](const Reading& r) {
+            return (m_tree.nodeKeys.contains(r.key) ? 0 : 2) + (r.outsideLists ? 1 : 0);
+        };
+        std::stable_sort(distinct.begin(), distinct.end(),
+                         [&](const Reading& a, const Reading& b) { return rank(a) < rank(b); });
         const Reading& chosen = distinct.front();
         if (distinct.size() > 1) {
             QList<NoteText> texts{
                 chosen.noDial
                     ? NoteText{u"1031"_s, u"Read as the no-dial file of node %1."_s, {chosen.key}}
                     : NoteText{u"1030"_s, u"Read as the menu file of node %1."_s, {chosen.key}}};
-            // Only the first reading tried is a no-dial one, so the others are menu files.
             for (qsizetype i = 1; i < distinct.size(); ++i)
-                texts << NoteText{
-                    u"1032"_s, u"It also reads as the menu file of node %1."_s, {distinct[i].key}};
+                texts << (distinct[i].noDial
+                              ? NoteText{u"1038"_s,
+                                         u"It also reads as the no-dial file of node %1."_s,
+                                         {distinct[i].key}}
+                              : NoteText{u"1032"_s,
+                                         u"It also reads as the menu file of node %1."_s,
+                                         {distinct[i].key}});
+            if (rank(chosen) / 2 < rank(distinct[1]) / 2)
+                texts << NoteText{u"1039"_s,
+                                  u"Node %1 is in the model's menu as delivered and the other "
+                                  u"reading is not, so it was taken."_s,
+                                  {chosen.key}};
+            else if (rank(chosen) < rank(distinct[1]))
+                texts << NoteText{u"1045"_s,
+                                  u"The lists of node %1 offer its code and those of the other "
+                                  u"reading do not, so it was taken."_s,
+                                  {chosen.key}};
+            else
+                texts << NoteText{u"1046"_s,
+                                  u"Nothing in the names tells the readings apart, so the exchange "
+                                  u"cannot either; the first in the order no-dial file, digits "
+                                  u"first, key first was taken."_s};
             note(name, texts);
         }
+        if (chosen.outsideLists)
+            note(name, {{u"1037"_s,
+                         u"The code %2 of node %1 holds a value the library's lists do not offer; "
+                         u"it was read as the stored choices %3."_s,
+                         {chosen.key, name.mid(5).chopped(4), choicesText(chosen.choices)}}});
         if (chosen.alternatives > 0)
             note(name, {{u"1033"_s,
                          u"Other choices of node %1 that give the same code: %2; the first in list "
@@ -488,47 +575,13 @@ private:
     }
 
     const TemplateValues& m_values;
+    const QHash<QString, NameOwner>& m_owners;
     TemplateTree m_tree;
     MenuSetDecoding m_result;
     QMap<QString, DecodedNode> m_nodes;
     QHash<QString, ChoiceTable> m_nodeTables;
     std::optional<ChoiceTable> m_noDialTable;
 };
-
-std::optional<int> codeDigitValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'V')
-        return c.unicode() - u'A' + 10;
-    return std::nullopt;
-}
-
-// A decimal field: one digit, or a minus sign and digits. A list position is at least -1 (no
-// selection), so its minus sign takes one digit (listPosition); a timing's run of digits leaves
-// the final character for the field that follows (leaveOne).
-std::optional<QString> takeSignedField(QStringView text, qsizetype& pos, bool leaveOne,
-                                       bool listPosition = false)
-{
-    if (pos >= text.size())
-        return std::nullopt;
-    if (text[pos] != u'-') {
-        if (!text[pos].isDigit())
-            return std::nullopt;
-        return text.mid(pos++, 1).toString();
-    }
-    qsizetype end = pos + 1;
-    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9' &&
-           !(listPosition && end > pos + 1))
-        ++end;
-    if (leaveOne && end == text.size())
-        --end;
-    if (end == pos + 1)
-        return std::nullopt;
-    const QString field = text.mid(pos, end - pos).toString();
-    pos = end;
-    return field;
-}
 
 } // namespace
 
@@ -552,72 +605,21 @@ VoiceSetKind voiceSetKind(const QStringList& fileNames)
     return fileNames.contains(u"A%%%%G%%.mp3"_s) ? VoiceSetKind::Segment : VoiceSetKind::Unknown;
 }
 
-MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values)
+QHash<QString, QList<NameOwner>> nameReadings(const QStringList& fileNames,
+                                              const TemplateValues& values)
 {
-    return MenuDecoder(values).decode(fileNames);
+    const QHash<QString, NameOwner> noOwners;
+    MenuDecoder decoder(values, noOwners);
+    QHash<QString, QList<NameOwner>> readings;
+    for (const QString& name : fileNames)
+        readings.insert(name, decoder.everyReading(name));
+    return readings;
 }
 
-bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, NoteText& reason,
-                          NoteText& note)
+MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values,
+                              const QHash<QString, NameOwner>& owners)
 {
-    const QString stem = fileName.chopped(mp3.size());
-    const QStringView fields = QStringView(stem).mid(1);
-    qsizetype pos = 0;
-    const auto fail = [&]() {
-        reason = {u"1003"_s, u"Not a system file: Y, the seven system values and .mp3."_s};
-        return false;
-    };
-    if (fields.isEmpty() || !fields[0].isDigit())
-        return fail();
-    system.operErrCnt = fields[pos++].digitValue() - 1;
-    int* lists[] = {&system.ringDealMode, &system.followMe, &system.cuiGua};
-    for (int* list : lists) {
-        const std::optional<QString> field = takeSignedField(fields, pos, false, true);
-        if (!field)
-            return fail();
-        *list = field->toInt();
-    }
-    if (pos >= fields.size() || !fields[pos].isDigit())
-        return fail();
-    system.waitDialTime = fields[pos++].digitValue() - 1;
-    QString* timings[] = {&system.holdTime, &system.noAnsTime};
-    bool aboveRange[] = {false, false};
-    for (QString* timing : timings) {
-        if (pos >= fields.size())
-            return fail();
-        if (fields[pos] == u'%') {
-            *timing = u"32"_s;
-            aboveRange[timing == &system.holdTime ? 0 : 1] = true;
-            ++pos;
-        } else if (const std::optional<int> value = codeDigitValue(fields[pos])) {
-            *timing = QString::number(*value);
-            ++pos;
-        } else {
-            const std::optional<QString> field =
-                takeSignedField(fields, pos, timing == &system.holdTime);
-            if (!field)
-                return fail();
-            *timing = *field;
-        }
-    }
-    if (pos != fields.size())
-        return fail();
-    try {
-        if (SystemFileName(system) != fileName)
-            return fail();
-    } catch (const Error&) {
-        return fail();
-    }
-    if (aboveRange[0] && aboveRange[1])
-        note = {u"1006"_s, u"The busy hold time and the no-answer time are above 31, which the "
-                           u"name does not tell; 32 was taken for both."_s};
-    else if (aboveRange[0])
-        note = {u"1004"_s, u"The busy hold time is above 31, which the name does not tell; 32 was "
-                           u"taken."_s};
-    else if (aboveRange[1])
-        note = {u"1005"_s, u"The no-answer time is above 31, which the name does not tell; 32 was "
-                           u"taken."_s};
-    return true;
+    return MenuDecoder(values, owners).decode(fileNames);
 }
 
 } // namespace ivr

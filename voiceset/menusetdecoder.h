@@ -3,8 +3,10 @@
 #include "editor/systemsettings.h"
 #include "voiceset/decodenote.h"
 #include "voiceset/nodecode.h"
+#include "voiceset/systemfiledecoder.h"
 #include "voiceset/templatevalues.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -53,14 +55,26 @@ enum class VoiceSetKind
 };
 VoiceSetKind voiceSetKind(const QStringList& fileNames);
 
-// Reads names back against the settings of a library made from the model's template (roots,
-// root classes, code lists and [Oper] entries). Pure: only names and values.
-MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values);
+// The node whose file a name is, where the library that writes it says so.
+struct NameOwner
+{
+    QString nodeKey;
+    bool noDial = false;
+    bool operator==(const NameOwner&) const = default;
+};
 
-// The system page values that SystemFileName turns into this name, or nothing with the reason.
-// A timing coded as "%" (above 31) reads as 32, which gives the same name; the note says so (its
-// key stays "" otherwise).
-bool decodeSystemFileName(const QString& fileName, SystemSettingsState& system, NoteText& reason,
-                          NoteText& note);
+// For each name, every node whose menu or no-dial file it can be under these values, by its
+// first five characters (no-dial, digits first, key first). More than one: the exchange, which
+// has only the name, cannot tell the nodes apart.
+QHash<QString, QList<NameOwner>> nameReadings(const QStringList& fileNames,
+                                              const TemplateValues& values);
+
+// Reads names back against the settings of a library made from the model's template (roots,
+// root classes, code lists and [Oper] entries). Pure: only names and values. A name in owners is
+// read only as the file of its node: a library's own names belong to the nodes its tree says,
+// even where a name alone reads two ways (the file 35%%%... of node 35 under root 3 is also node
+// 53's under root 5). What a code says is read from the code alone, as the exchange reads it.
+MenuSetDecoding decodeMenuSet(const QStringList& fileNames, const TemplateValues& values,
+                              const QHash<QString, NameOwner>& owners = {});
 
 } // namespace ivr

@@ -4,6 +4,7 @@
 #include "voiceset/templatevalues.h"
 
 #include <QString>
+#include <optional>
 
 namespace ivr {
 
@@ -22,5 +23,11 @@ QString nodePath(const Installation& installation, const TemplateValues& values,
 QString choiceWords(const Installation& installation, const TemplateValues& values,
                     const QString& nodeKey, int rootClass, const OperationChoices& choices,
                     bool noDial);
+
+// The number of the chosen option of a numbered series (text key seriesKey, such as "4115" for
+// the number length) among the node's choices, or nothing when no choice is of that series.
+std::optional<int> chosenSeriesNumber(const TemplateValues& values, const QString& nodeKey,
+                                      int rootClass, const OperationChoices& choices, bool noDial,
+                                      QStringView seriesKey);
 
 } // namespace ivr

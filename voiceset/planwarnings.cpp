@@ -2,6 +2,8 @@
 
 #include "editor/choicecaptions.h"
 #include "settings/language.h"
+#include "voiceset/menusetdecoder.h"
+#include "voiceset/namemeaning.h"
 #include "voiceset/segmentplan.h"
 
 #include <QSet>
@@ -49,6 +51,36 @@ void warnTransfers(const Settings& settings, const QList<ChosenOperation>& choic
     }
 }
 
+// A name that is also the file of another node: digit root ids let the node 35 of a key-first
+// root 3 and the node 53 of a digits-first root 5 write the same prefix 35%%%.
+void warnTwoWayNames(const Settings& settings, const VoiceSetPlan& plan, PlanReport& report)
+{
+    QStringList names;
+    for (const VoiceSetEntry& entry : plan.entries) {
+        if (!entry.nodeKey.isEmpty() && !entry.fileName.isEmpty())
+            names << entry.fileName;
+    }
+    const TemplateValues values = TemplateValues::ofLibrary(settings);
+    const QHash<QString, QList<NameOwner>> readings = nameReadings(names, values);
+    const Installation& installation = settings.installation();
+    for (int i = 0; i < plan.entries.size(); ++i) {
+        const VoiceSetEntry& entry = plan.entries.at(i);
+        if (entry.nodeKey.isEmpty() || entry.fileName.isEmpty())
+            continue;
+        const NameOwner own{entry.nodeKey, entry.kind == Kind::NoDial};
+        for (const NameOwner& other : readings.value(entry.fileName)) {
+            if (other == own)
+                continue;
+            QString path = nodePath(installation, values, other.nodeKey,
+                                    MenuTree::rootClassOf(settings, other.nodeKey));
+            if (other.noDial)
+                path += u'\\' + LoadText(installation, u"frmMain", u"1017");
+            report.warn(i, report.rows.at(i).subject,
+                        warningText(settings, 1077).arg(entry.fileName, path));
+        }
+    }
+}
+
 } // namespace
 
 void addMenuWarnings(const Settings& settings, const MenuTree& tree,
@@ -89,6 +121,7 @@ void addMenuWarnings(const Settings& settings, const MenuTree& tree,
             warnTransfers(settings, choices, shown, i, subject, report);
         }
     }
+    warnTwoWayNames(settings, plan, report);
     // A root menu callers are greeted by, for which nothing is made.
     for (const QString& key : tree.rootKeys()) {
         if (MenuTree::rootClassOf(settings, key) == 0 && !nodesWithFile.contains(key)) {

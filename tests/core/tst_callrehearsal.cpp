@@ -6,10 +6,13 @@
 #include "settings/profilestore.h"
 #include "settings/settings.h"
 #include "support/calllibrary.h"
+#include "support/clirun.h"
 #include "support/programfolder.h"
 #include "support/treedigest.h"
 #include "voiceset/callscripts.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +66,16 @@ void checkLanguageFiles(const TemporaryProgramFolder& folder, const LanguageText
     }
 }
 
+// The library's set as ivrdesk-cli makes it; the library is put into the catalogue for that.
+QString makeSet(const CallLibrary& library)
+{
+    Catalogue(library.installation.cataloguePath()).AddLibrary(u"Lib"_s);
+    const CliResult made = runCliAt(library.folder.path(), {u"make"_s, u"--library"_s, u"Lib"_s});
+    if (made.exitCode != 0)
+        qWarning("make: %s", qPrintable(made.err));
+    return made.exitCode == 0 ? library.folder.filePath(u"Lib/RAZUDUZU"_s) : QString();
+}
+
 } // namespace
 
 class TestCallRehearsal : public QObject
@@ -81,6 +94,11 @@ private slots:
     void aNewCallCountsWrongKeysAfresh();
     void multiSegmentKeysAndSegmentsInOrder();
     void wordsInTheInterfaceLanguage();
+    void storedStatesOutsideTheLists_data();
+    void storedStatesOutsideTheLists();
+    void twoDigitSystemPositionsAreRehearsed();
+    void problemsOfMakeComeFirst();
+    void multiSegmentWaitsAsTheSettingsSay();
     void rehearsingWritesNothing();
 };
 
@@ -113,22 +131,48 @@ void TestCallRehearsal::stepsOfEachOperation_data()
         << QStringList{dayPrompt, u"13 nothing Transfer to extension group, Ring all at once, "
                                   u"Group #1 [end]"_s}
         << u"1"_s;
+    QTest::newRow("replay as often as chosen, then the library does not say")
+        << u"1"_s << QStringList{u"2"_s, u"1"_s, u"1"_s}
+        << QStringList{dayPrompt, subMenu, u"121 nothing Replay this menu, Repeat x1"_s, subMenu,
+                       u"121 nothing Replay this menu, Repeat x1 The menu has played again as "
+                       u"often as chosen (1); the library does not say what the exchange does "
+                       u"after the last repeat."_s}
+        << u"12"_s;
+    const QString numberMenu =
+        u"14 nothing Dial an extension number, Number length:3, Wait (s):3"_s;
     QTest::newRow("extension number in a number menu")
-        << u"1"_s << QStringList{u"4"_s, u"205"_s}
-        << QStringList{dayPrompt,
-                       u"14 nothing Dial an extension number, Number length:3, Wait (s):3"_s,
-                       u"14 nothing Extension 205 is called. [end]"_s}
+        << u"1"_s << QStringList{u"4"_s, u"025"_s}
+        << QStringList{dayPrompt, numberMenu, u"14 nothing Extension 025 is called. [end]"_s}
         << u"14"_s;
+    QTest::newRow("extension number shorter than the menu's length")
+        << u"1"_s << QStringList{u"4"_s, u"25"_s}
+        << QStringList{dayPrompt, numberMenu,
+                       u"14 nothing Extension 25 is called. 25 has 2 digits; this menu takes "
+                       u"numbers of 3. [end]"_s}
+        << u"14"_s;
+    QTest::newRow("extension number above the largest")
+        << u"1"_s << QStringList{u"4"_s, u"205"_s}
+        << QStringList{dayPrompt, numberMenu,
+                       u"14 nothing Extension 205 is called. 205 is above the largest extension "
+                       u"number 64 of the system page. [end]"_s}
+        << u"14"_s;
+    QTest::newRow("extension number of 40 digits")
+        << u"1"_s << QStringList{QString(40, u'9')}
+        << QStringList{dayPrompt,
+                       u"1 nothing Extension %1 is called. %1 is above the largest "
+                       u"extension number 64 of the system page. [end]"_s.arg(QString(40, u'9'))}
+        << u"1"_s;
     QTest::newRow("extension number at the greeting")
-        << u"1"_s << QStringList{u"205"_s}
-        << QStringList{dayPrompt, u"1 nothing Extension 205 is called. [end]"_s} << u"1"_s;
+        << u"1"_s << QStringList{u"25"_s}
+        << QStringList{dayPrompt, u"1 nothing Extension 25 is called. [end]"_s} << u"1"_s;
     QTest::newRow("voicemail") << u"1"_s << QStringList{u"5"_s}
                                << QStringList{dayPrompt,
                                               u"15 prompt Voicemail, Operator's mailbox [end]"_s}
                                << u"1"_s;
     QTest::newRow("no operation chosen")
         << u"1"_s << QStringList{u"6"_s}
-        << QStringList{dayPrompt, u"16 nothing The library does not say what the exchange does."_s}
+        << QStringList{dayPrompt, u"16 nothing The library does not say what the exchange does "
+                                  u"with the code %%%."_s}
         << u"16"_s;
     QTest::newRow("wrong key: built-in prompt, then replay")
         << u"1"_s << QStringList{u"9"_s}
@@ -389,8 +433,125 @@ void TestCallRehearsal::wordsInTheInterfaceLanguage()
     QCOMPARE(call.steps()[1].menuPath, u"白天菜单\\按键1"_s);
     QVERIFY2(call.steps()[1].next.startsWith(u"转分机"_s), qPrintable(call.steps()[1].next));
     QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.dial(u"25"_s));
+    QCOMPARE(call.steps()[1].next, u"呼叫分机 25。"_s);
+    QVERIFY(call.start(u"1"_s));
     QVERIFY(call.dial(u"205"_s));
-    QCOMPARE(call.steps()[1].next, u"呼叫分机 205。"_s);
+    QCOMPARE(call.steps()[1].next, u"呼叫分机 205。205 大于系统参数页中的最大分机号 64。"_s);
+}
+
+// A state the editor keeps but its lists do not offer is rehearsed as the code Make writes says,
+// with the note that it is outside the lists; the set Make writes is rehearsed alike.
+void TestCallRehearsal::storedStatesOutsideTheLists_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("expected"); // the last step
+
+    QTest::newRow("transfer above the largest extension")
+        << u"11_c2"_s << u"69"_s << QStringList{u"1"_s}
+        << u"11 prompt Transfer to extension, Extension number, Extension #70: not in this list "
+           u"(largest 64) [end]"_s;
+    QTest::newRow("a second choice no list offers")
+        << u"12_c1"_s << u"3"_s << QStringList{u"2"_s}
+        << u"12 prompt Wait for a key (sub-menu), Stored value 3: not in this list"_s;
+    QTest::newRow("a position past the end of a list")
+        << u"123_c1"_s << u"7"_s << QStringList{u"2"_s, u"3"_s}
+        << u"123 nothing Hang up, Stored value 7: not in this list [end]"_s;
+    QTest::newRow("a two-digit position past the end")
+        << u"15_c1"_s << u"12"_s << QStringList{u"5"_s}
+        << u"15 prompt Voicemail, Stored value 12: not in this list [end]"_s;
+    QTest::newRow("a code the root's list does not hold")
+        << u"16_c0"_s << u"Z"_s << QStringList{u"6"_s}
+        << u"16 nothing Stored value Z: not in this list. The library does not say what the "
+           u"exchange does with the code Z%%."_s;
+}
+
+void TestCallRehearsal::storedStatesOutsideTheLists()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, expected);
+
+    CallLibrary library;
+    QVERIFY(library.settings.WriteFileNameValue(key, value));
+    ProfileStore::shared().clear();
+    const CallScript onLibrary = libraryCallScript(library.settings, LibraryType::Ordinary);
+    const QString set = makeSet(library);
+    QVERIFY(!set.isEmpty());
+    const CallScript onSet = voiceSetCallScript(library.installation, set);
+    for (const CallScript* script : {&onLibrary, &onSet}) {
+        CallRehearsal call(*script);
+        LanguageText refusal;
+        QVERIFY(call.start(u"1"_s));
+        QVERIFY2(runKeys(call, keys, &refusal), qPrintable(refusal.english));
+        QCOMPARE(stepText(call.steps().last()), expected);
+    }
+}
+
+// Thirteen ring modes, the last chosen: the system file's list position has two digits, and the
+// wait and the wrong-key count are still read from it.
+void TestCallRehearsal::twoDigitSystemPositionsAreRehearsed()
+{
+    CallLibrary library;
+    QVERIFY(library.settings.WriteSysValue(u"RingDealModeStr"_s,
+                                           u"4126,4127,4128,4126,4127,4128,4126,4127,4128,4126,"
+                                           u"4127,4128,4126"_s));
+    QVERIFY(library.settings.WriteSysValue(u"RingDealMode"_s, u"12"_s));
+    ProfileStore::shared().clear();
+    const QString set = makeSet(library);
+    QVERIFY(QFileInfo::exists(set + u"/Y212003AP.mp3"_s));
+    const CallScript onLibrary = libraryCallScript(library.settings, LibraryType::Ordinary);
+    const CallScript onSet = voiceSetCallScript(library.installation, set);
+    for (const CallScript* script : {&onLibrary, &onSet}) {
+        QCOMPARE(script->noDialWaitMs, 3000);
+        QCOMPARE(script->wrongKeyLimit, 2);
+    }
+}
+
+// A library Make cannot write is rehearsed, with check's problems first and the steps whose
+// files they are marked.
+void TestCallRehearsal::problemsOfMakeComeFirst()
+{
+    CallLibrary library;
+    QVERIFY(QFile::remove(library.folder.filePath(u"Lib/src/sales.mp3"_s)));
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    QCOMPARE(script.problems.size(), 1);
+    QVERIFY2(script.problems.front().contains(u"sales.mp3"_s), qPrintable(script.problems.front()));
+    CallRehearsal call(script);
+    QVERIFY(call.start(u"1"_s));
+    QVERIFY(call.steps().last().problem.isEmpty());
+    QVERIFY(call.dial(u"1"_s));
+    QCOMPARE(call.steps().last().problem, script.problems.front());
+
+    Catalogue(library.installation.cataloguePath()).AddLibrary(u"Lib"_s);
+    const CliResult called =
+        runCliAt(library.folder.path(), {u"call"_s, u"--library"_s, u"Lib"_s, u"1"_s});
+    QCOMPARE(called.exitCode, 0);
+    QCOMPARE(called.err, u"problem: "_s + script.problems.front() + u'\n');
+    QCOMPARE(called.outLines().size(), 2);
+    QVERIFY(!called.outLines()[0].contains(u"problem: "_s));
+    QVERIFY2(called.outLines()[1].endsWith(u"\tproblem: "_s + script.problems.front()),
+             qPrintable(called.outLines()[1]));
+}
+
+// A multi-segment set names no wait; the library's system page, or its default, says it.
+void TestCallRehearsal::multiSegmentWaitsAsTheSettingsSay()
+{
+    const TemporaryProgramFolder program(ProgramData::Installed);
+    const Installation installation = program.installation(u"MultiSegment"_s);
+    const CallScript script = libraryCallScript(Settings(installation), LibraryType::MultiSegment);
+    QCOMPARE(script.noDialWaitMs, 6000);
+    QVERIFY(Settings(installation).WriteSysValue(u"WaitDialTime"_s, u"1"_s));
+    ProfileStore::shared().clear();
+    const CallScript shorter = libraryCallScript(Settings(installation), LibraryType::MultiSegment);
+    QCOMPARE(shorter.noDialWaitMs, 2000);
+    CallRehearsal call(shorter);
+    QVERIFY(call.start(shorter.roots.first()));
+    QVERIFY(call.dialNothing());
+    QCOMPARE(call.steps().last().waitMs, 2000);
 }
 
 void TestCallRehearsal::rehearsingWritesNothing()

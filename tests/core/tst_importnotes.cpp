@@ -26,6 +26,7 @@ enum class Source
     FixedNodeAU,  // A of class 1 with the node AU: "AU%%%" names it and A's no-dial file
     AlikeChoices, // as Menu, with two choices of A1 that give one code
     Model2,       // as Menu, for the model that writes group and ring files
+    LongLists,    // as Menu, with 13 entries in each list of the system page
     Segments,     // multi-segment, model 2 given
     SegmentsAnyModel,
     Import // a whole import, the model not given
@@ -56,6 +57,11 @@ TemplateValues menuTemplate(Source source)
     if (source == Source::Model2)
         values.set(u"PbxType"_s, u"jx"_s, u"2"_s);
     values.set(u"SYS"_s, u"extMaxNum"_s, u"256"_s);
+    if (source == Source::LongLists) {
+        const QString thirteen = u"1,2,3,4,5,6,7,8,9,10,11,12,13"_s;
+        for (const QString& key : {u"RingDealModeStr"_s, u"FollowMeStr"_s, u"CuiGuaStr"_s})
+            values.set(u"SYS"_s, key, thirteen);
+    }
     return values;
 }
 
@@ -153,18 +159,28 @@ void TestImportNotes::everyNoteReadsInEveryLanguage_data()
         {u"AB"_s});
     row("node of another model", Source::MenuClass1, {system, u"A19%%B%%.mp3"_s}, u"1025"_s,
         {u"A19"_s});
-    row("unknown code", Source::Menu, {system, u"12A%%Q%%.mp3"_s}, u"1026"_s, {u"A12"_s, u"Q%%"_s});
-    row("unknown no-dial code", Source::Menu, {system, u"1AU%%Q%%.mp3"_s}, u"1027"_s,
-        {u"A1"_s, u"Q%%"_s});
+    row("unknown code", Source::Menu, {system, u"12A%%BXY.mp3"_s}, u"1026"_s, {u"A12"_s, u"BXY"_s});
+    row("unknown no-dial code", Source::Menu, {system, u"1AU%%BXY.mp3"_s}, u"1027"_s,
+        {u"A1"_s, u"BXY"_s});
+    row("code outside the lists", Source::Menu, {system, u"12A%%Q%%.mp3"_s}, u"1037"_s,
+        {u"A12"_s, u"Q%%"_s, u"Q"_s});
+    row("position outside the lists", Source::Menu, {system, u"12A%%B12%.mp3"_s}, u"1037"_s,
+        {u"A12"_s, u"B12%"_s, u"B, 12"_s});
     row("too short", Source::Menu, {system, u"A%%.mp3"_s}, u"1028"_s);
     row("no node", Source::Menu, {system, u"%%%%%B%%.mp3"_s}, u"1029"_s, {u"%%%%%"_s});
-    row("read as a menu file", Source::TwoRoots, {system, u"1A%%%E%%.mp3"_s}, u"1030"_s, {u"A1"_s});
+    row("read as a menu file", Source::TwoRoots, {system, u"1A%%%E%%.mp3"_s}, u"1030"_s, {u"1A"_s});
     row("also read as a menu file", Source::TwoRoots, {system, u"1A%%%E%%.mp3"_s}, u"1032"_s,
+        {u"A1"_s});
+    row("the model's own node taken", Source::TwoRoots, {system, u"1A%%%E%%.mp3"_s}, u"1039"_s,
         {u"1A"_s});
     row("read as a no-dial file", Source::FixedNodeAU, {system, u"AU%%%E%%.mp3"_s}, u"1031"_s,
         {u"A"_s});
     row("no-dial file also read as a menu file", Source::FixedNodeAU, {system, u"AU%%%E%%.mp3"_s},
         u"1032"_s, {u"AU"_s});
+    row("nothing tells the readings apart", Source::FixedNodeAU, {system, u"AU%%%E%%.mp3"_s},
+        u"1046"_s);
+    row("list positions read several ways", Source::LongLists, {u"Y311105AP.mp3"_s}, u"1014"_s,
+        {u"1, 1, 10"_s, u"(1, 11, 0), (11, 1, 0)"_s});
     row("choices giving one code", Source::AlikeChoices, {system, u"1A%%%B70.mp3"_s}, u"1033"_s,
         {u"A1"_s, u"1"_s});
     row("second menu file", Source::Menu, {system, u"12A%%B3%.mp3"_s, u"12A%%B4%.mp3"_s}, u"1034"_s,

@@ -6,6 +6,7 @@
 #include "support/audiofiles.h"
 #include "support/clirun.h"
 #include "support/programfolder.h"
+#include "voiceset/callscripts.h"
 #include "voiceset/librarypreview.h"
 
 #include <QDir>
@@ -138,6 +139,8 @@ private slots:
     void textsComeFromTheLanguageFile_data();
     void textsComeFromTheLanguageFile();
     void checkPrintsWarnings();
+    void namesThatReadTwoWaysAreWarned_data();
+    void namesThatReadTwoWaysAreWarned();
 };
 
 void TestPlanWarnings::eachOddityWarnsOnce_data()
@@ -217,6 +220,45 @@ void TestPlanWarnings::eachOddityWarnsOnce()
     QCOMPARE(warning.row >= 0, hasRow);
     if (hasRow)
         QCOMPARE(preview.report.rows.at(warning.row).warning, warning.text);
+}
+
+// With the night menu's root 2 of a key-first class, its node 21 writes 21%%%..., which is also
+// the digits-first name of the day menu's node 12: each file warns of the other reading, in the
+// interface language; the library's own rehearsal still reads its own tree.
+void TestPlanWarnings::namesThatReadTwoWaysAreWarned_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("fragment");
+
+    QTest::newRow("English") << 0 << u"also reads as the file of"_s;
+    QTest::newRow("Simplified Chinese") << 1 << u"也可以读作"_s;
+    QTest::newRow("Traditional Chinese") << 2 << u"也可以讀作"_s;
+}
+
+void TestPlanWarnings::namesThatReadTwoWaysAreWarned()
+{
+    QFETCH(int, language);
+    QFETCH(QString, fragment);
+    const TemporaryProgramFolder folder(ProgramData::Installed);
+    const Installation installation = folder.installation(u"Default"_s, language);
+    const Settings settings(installation);
+    QVERIFY(settings.WriteListValue(u"class2"_s, u"4"_s));
+    ProfileStore::shared().clear();
+    const LibraryPreview preview = previewOpenedLibrary(settings, LibraryType::Default);
+    QVERIFY(!preview.report.hasProblems());
+    QStringList twoWays;
+    for (const PlanWarning& warning : preview.report.warnings) {
+        if (warning.text.contains(fragment))
+            twoWays << preview.report.rows.at(warning.row).subject + u" | "_s + warning.text;
+    }
+    QCOMPARE(twoWays.size(), 2);
+    QVERIFY2(twoWays[0].contains(u"21"_s) && twoWays[1].contains(u"21"_s),
+             qPrintable(twoWays.join(u'\n')));
+
+    const CallScript script = libraryCallScript(settings, LibraryType::Default);
+    QCOMPARE(script.menu(u"12"_s)->handling.action, CallAction::WaitForKey);
+    QVERIFY(script.menu(u"21"_s));
+    QVERIFY(script.menu(u"1"_s)->digits.contains(u"2"_s));
 }
 
 void TestPlanWarnings::textsComeFromTheLanguageFile_data()

@@ -94,6 +94,18 @@ void TestVoiceSetDecode::nodeNames_data()
     QTest::newRow("third choice as a code digit")
         << u"12A%%B3C.mp3"_s << 0 << u"B1_3=000"_s << u"A12"_s << false
         << QStringList{u"B"_s, u"3"_s, u"12"_s};
+    // Each field of a node code at its widest.
+    QTest::newRow("second choice of two digits")
+        << u"12A%%B12%.mp3"_s << 0 << u"B1=%%%4108"_s << u"A12"_s << false
+        << QStringList{u"B"_s, u"12"_s, {}};
+    QTest::newRow("third choice of three digits")
+        << u"12A%%B9255.mp3"_s << 0 << QString() << u"A12"_s << false
+        << QStringList{u"B"_s, u"9"_s, u"255"_s};
+    QTest::newRow("letter pair at its widest")
+        << u"12A%%BOO.mp3"_s << 0 << u"B1_3=001"_s << u"A12"_s << false
+        << QStringList{u"B"_s, u"3"_s, u"255"_s};
+    QTest::newRow("code digit at its widest") << u"12A%%B3V.mp3"_s << 0 << u"B1_3=000"_s << u"A12"_s
+                                              << false << QStringList{u"B"_s, u"3"_s, u"31"_s};
     QTest::newRow("class 3 counts its third choice from one")
         << u"K%%%%025.mp3"_s << 0 << QString() << u"K"_s << false
         << QStringList{u"0"_s, u"2"_s, u"4"_s};
@@ -122,27 +134,48 @@ void TestVoiceSetDecode::nodeNames()
     QCOMPARE((QStringList{decoded.first, decoded.second, decoded.third}), choices);
 }
 
+// Every field at its widest: list positions of two digits (the lists decide how a run of digits
+// is cut), "-1" for no selection, negative and above-range timings.
 void TestVoiceSetDecode::systemNames_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QList<int>>("sizes"); // entries of the ring, follow-me and hang-up lists
     QTest::addColumn<QList<int>>("positions");
     QTest::addColumn<QString>("holdTime");
     QTest::addColumn<QString>("noAnsTime");
     QTest::addColumn<bool>("noted");
 
-    QTest::newRow("example") << u"Y30105AP.mp3"_s << QList<int>{2, 0, 1, 0, 4} << u"10"_s << u"25"_s
-                             << false;
-    QTest::newRow("hold time above 31")
-        << u"Y30105%P.mp3"_s << QList<int>{2, 0, 1, 0, 4} << u"32"_s << u"25"_s << true;
+    const QList<int> delivered{3, 4, 2};
+    QTest::newRow("example") << u"Y30105AP.mp3"_s << delivered << QList<int>{2, 0, 1, 0, 4}
+                             << u"10"_s << u"25"_s << false;
+    QTest::newRow("hold time above 31") << u"Y30105%P.mp3"_s << delivered
+                                        << QList<int>{2, 0, 1, 0, 4} << u"32"_s << u"25"_s << true;
     QTest::newRow("nothing selected")
-        << u"Y0-1-1-10AP.mp3"_s << QList<int>{-1, -1, -1, -1, -1} << u"10"_s << u"25"_s << false;
-    QTest::newRow("negative timings")
-        << u"Y30105-12-3.mp3"_s << QList<int>{2, 0, 1, 0, 4} << u"-12"_s << u"-3"_s << false;
+        << u"Y0-1-1-10AP.mp3"_s << delivered << QList<int>{-1, -1, -1, -1, -1} << u"10"_s << u"25"_s
+        << false;
+    QTest::newRow("negative timings") << u"Y30105-12-3.mp3"_s << delivered
+                                      << QList<int>{2, 0, 1, 0, 4} << u"-12"_s << u"-3"_s << false;
+    QTest::newRow("thirteen ring modes, the last")
+        << u"Y412006AP.mp3"_s << QList<int>{13, 4, 2} << QList<int>{3, 12, 0, 0, 5} << u"10"_s
+        << u"25"_s << false;
+    QTest::newRow("two-digit follow-me and hang-up")
+        << u"Y9212119V-32768.mp3"_s << QList<int>{3, 13, 13} << QList<int>{8, 2, 12, 11, 8}
+        << u"31"_s << u"-32768"_s << false;
+    QTest::newRow("every list at its widest")
+        << u"Y94949499V%.mp3"_s << QList<int>{50, 50, 50} << QList<int>{8, 49, 49, 49, 8} << u"31"_s
+        << u"32"_s << true;
+    QTest::newRow("no selection beside two digits")
+        << u"Y1-112-10AP.mp3"_s << QList<int>{3, 13, 2} << QList<int>{0, -1, 12, -1, -1} << u"10"_s
+        << u"25"_s << false;
+    QTest::newRow("three readings the lists offer")
+        << u"Y311105AP.mp3"_s << QList<int>{13, 13, 13} << QList<int>{2, 1, 1, 10, 4} << u"10"_s
+        << u"25"_s << true;
 }
 
 void TestVoiceSetDecode::systemNames()
 {
     QFETCH(QString, fileName);
+    QFETCH(QList<int>, sizes);
     QFETCH(QList<int>, positions);
     QFETCH(QString, holdTime);
     QFETCH(QString, noAnsTime);
@@ -150,14 +183,15 @@ void TestVoiceSetDecode::systemNames()
 
     SystemSettingsState system;
     NoteText reason;
-    NoteText note;
-    QVERIFY2(decodeSystemFileName(fileName, system, reason, note), qPrintable(reason.english));
+    QList<NoteText> notes;
+    QVERIFY2(decodeSystemFileName(fileName, {sizes[0], sizes[1], sizes[2]}, system, reason, notes),
+             qPrintable(reason.english));
     QCOMPARE((QList<int>{system.operErrCnt, system.ringDealMode, system.followMe, system.cuiGua,
                          system.waitDialTime}),
              positions);
     QCOMPARE(system.holdTime, holdTime);
     QCOMPARE(system.noAnsTime, noAnsTime);
-    QCOMPARE(!note.textKey.isEmpty(), noted);
+    QCOMPARE(!notes.isEmpty(), noted);
     QCOMPARE(SystemFileName(system), fileName);
 }
 
@@ -169,6 +203,8 @@ void TestVoiceSetDecode::systemListPositions_data()
     QTest::addColumn<QString>("refusedList"); // the list's caption; "" when the name is read
 
     QTest::newRow("ring mode, last entry") << u"Y32105AP.mp3"_s << QString() << QString();
+    QTest::newRow("ring mode, the last of thirteen")
+        << u"Y412006AP.mp3"_s << u"1,2,3,4,5,6,7,8,9,10,11,12,13"_s << QString();
     QTest::newRow("ring mode, one past the last")
         << u"Y33105AP.mp3"_s << QString() << u"\"While ringing\""_s;
     QTest::newRow("ring mode, past the template's own list")
@@ -343,21 +379,27 @@ void TestVoiceSetDecode::refusedAndAmbiguousNames()
 {
     const MenuSetDecoding decoding =
         decodeMenuSet({u"Y30105AP.mp3"_s, u"notes.txt"_s, u"12A%%B3%.mp3"_s, u"12A%%B4%.mp3"_s,
-                       u"Z1%%%B%%.mp3"_s, u"12A%%Q%%.mp3"_s, u"3A%%%B1%.mp3"_s},
+                       u"Z1%%%B%%.mp3"_s, u"13A%%Q%%.mp3"_s, u"3A%%%B1%.mp3"_s},
                       menuTemplate(0));
     QHash<QString, QString> refused;
     for (const DecodeNote& note : decoding.notDecoded)
         refused.insert(note.fileName, note.reason);
-    // Exactly the foreign file, the second meaning of A12, the unknown root and the unknown
-    // code; the first of the two A12 files (in name order) is read.
-    QCOMPARE(refused.size(), 4);
+    // Exactly the foreign file, the second meaning of A12 and the unknown root; the first of the
+    // two A12 files (in name order) is read.
+    QCOMPARE(refused.size(), 3);
     QVERIFY(refused.contains(u"notes.txt"_s));
     QVERIFY2(refused.value(u"12A%%B4%.mp3"_s).contains(u"12A%%B3%.mp3"_s),
              qPrintable(refused.value(u"12A%%B4%.mp3"_s)));
     QVERIFY(refused.contains(u"Z1%%%B%%.mp3"_s));
-    QVERIFY(refused.value(u"12A%%Q%%.mp3"_s).contains(u"Q%%"_s));
     QCOMPARE(decoding.node(u"A12"_s)->choices.second, u"3"_s);
     QVERIFY(decoding.node(u"A3"_s));
+    // A code no list of the root holds is what was stored, read with a note that says so.
+    QCOMPARE(decoding.node(u"A13"_s)->choices.first, u"Q"_s);
+    const auto noted =
+        std::find_if(decoding.ambiguous.cbegin(), decoding.ambiguous.cend(),
+                     [](const DecodeNote& note) { return note.fileName == u"13A%%Q%%.mp3"_s; });
+    QVERIFY(noted != decoding.ambiguous.cend());
+    QVERIFY2(noted->reason.contains(u"do not offer"_s), qPrintable(noted->reason));
 
     // A node of the fixed menu of another model.
     const MenuSetDecoding fixed =

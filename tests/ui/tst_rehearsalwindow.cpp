@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +178,7 @@ private slots:
     void keypadAndKeyboardGiveTheModelsSteps_data();
     void keypadAndKeyboardGiveTheModelsSteps();
     void aNewEventCutsThePromptShort();
+    void problemsOfMakeAreShownFirstAndMarked();
     void theTreeFollowsTheCurrentMenu();
     void theSegmentIsMarked();
     void afterACallEndsTheKeyboardStillDials();
@@ -289,6 +291,33 @@ void TestRehearsalWindow::aNewEventCutsThePromptShort()
     QVERIFY(tableRows(window).last().contains(u"The caller hangs up."_s));
     QVERIFY(!button(window, u"cmdKey_1"_s)->isEnabled());
     QVERIFY(button(window, u"cmdCall"_s)->isEnabled());
+}
+
+// A library Make cannot write: check's problems stand above the call, and the step whose file
+// is one of them is marked with it; a library Make can write shows no banner.
+void TestRehearsalWindow::problemsOfMakeAreShownFirstAndMarked()
+{
+    CallLibrary library;
+    {
+        RehearsalWindow fine(library.installation,
+                             libraryCallScript(library.settings, LibraryType::Ordinary), {},
+                             new ScriptedPlayer);
+        QVERIFY(fine.findChild<QLabel*>(u"lbProblems"_s)->isHidden());
+    }
+    QVERIFY(QFile::remove(library.folder.filePath(u"Lib/src/sales.mp3"_s)));
+    const CallScript script = libraryCallScript(library.settings, LibraryType::Ordinary);
+    QCOMPARE(script.problems.size(), 1);
+    RehearsalWindow window(library.installation, script, {}, new ScriptedPlayer);
+    window.show();
+    const auto* banner = window.findChild<QLabel*>(u"lbProblems"_s);
+    QVERIFY(banner->isVisible());
+    QVERIFY2(banner->text().contains(script.problems.front()), qPrintable(banner->text()));
+    clickEvent(window, u"c"_s);
+    clickEvent(window, u"1"_s);
+    const auto* table = window.findChild<QTableWidget*>(u"tblSteps"_s);
+    QCOMPARE(table->rowCount(), 2);
+    QVERIFY(table->item(0, 0)->toolTip() != script.problems.front());
+    QCOMPARE(table->item(1, 0)->toolTip(), script.problems.front());
 }
 
 void TestRehearsalWindow::theTreeFollowsTheCurrentMenu()
