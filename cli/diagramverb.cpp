@@ -15,21 +15,6 @@ namespace ivr::cli {
 
 namespace {
 
-// Takes --out FILE from the arguments after the verb; the rest is left for chooseLibrary.
-QStringList takeOutOption(Context& context, QStringList arguments)
-{
-    const qsizetype at = arguments.indexOf(u"--out"_s);
-    if (at >= 0) {
-        if (at + 1 >= arguments.size())
-            throw UsageError(u"--out needs a file name"_s);
-        context.options.out = arguments.at(at + 1);
-        arguments.remove(at, 2);
-    }
-    if (context.options.out.isEmpty())
-        throw UsageError(u"diagram needs --out FILE.svg"_s);
-    return arguments;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     // A failed export must not leave half a picture where a good one was.
@@ -39,10 +24,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
             u"The diagram could not be written to \"%1\": %2."_s.arg(path, file.errorString()));
 }
 
-int runDiagram(Context& context, const QStringList& arguments)
+int runDiagram(Context& context, const Arguments& arguments)
 {
-    const QStringList rest = takeOutOption(context, arguments);
-    const int libraryType = chooseLibrary(context, rest);
+    refuseOperands(arguments);
+    if (!arguments.has(u"--out"_s))
+        throw UsageError(u"diagram needs --out FILE.svg"_s);
+    const int libraryType = chooseLibrary(context);
     const QString library = context.installation.currentLibrary;
     if (libraryType == LibraryType::MultiSegment)
         throw Error(u"The library \"%1\" is a multi-segment library; only menu-tree libraries "
@@ -52,7 +39,7 @@ int runDiagram(Context& context, const QStringList& arguments)
     tree.BuildMenuTree(settings);
     const CallFlowLayout layout =
         layoutCallFlow(buildCallFlow(settings, tree), callFlowTexts(context.installation, library));
-    writeFile(context.options.out, callFlowSvg(layout));
+    writeFile(arguments.value(u"--out"_s), callFlowSvg(layout));
     return 0;
 }
 
@@ -60,10 +47,15 @@ int runDiagram(Context& context, const QStringList& arguments)
 
 Verb diagramVerb()
 {
-    return {u"diagram"_s, u"diagram --out FILE.svg [--library NAME]"_s,
+    return {u"diagram"_s,
+            u"diagram --out FILE.svg [--library NAME]"_s,
             u"Draws the call flow of a menu-tree library as its editor opens it: the root menus,\n"
             u"a box per key with its caption, operation and prompt, and the branches taken when\n"
             u"the caller dials nothing. Writes the picture as SVG to FILE."_s,
+            {libraryOption(),
+             {u"--out"_s, u"FILE.svg"_s, ValueKind::File, u"where the picture is written"_s}},
+            {},
+            ValueKind::None,
             &runDiagram};
 }
 

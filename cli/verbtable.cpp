@@ -1,0 +1,40 @@
+#include "cli/verbtable.h"
+
+#include "cli/callverb.h"
+#include "cli/checkverb.h"
+#include "cli/diagramverb.h"
+#include "cli/diffverb.h"
+#include "cli/exportverb.h"
+#include "cli/helpverb.h"
+#include "cli/historyverb.h"
+#include "cli/importarchiveverb.h"
+#include "cli/importverb.h"
+#include "cli/iniverb.h"
+#include "cli/librariesverb.h"
+#include "cli/makeverb.h"
+#include "cli/planverb.h"
+#include "cli/promptverb.h"
+#include "cli/restoreverb.h"
+
+namespace ivr::cli {
+
+const QList<Verb>& verbs()
+{
+    static const QList<Verb> all = {
+        iniVerb(),    planVerb(),          makeVerb(),      checkVerb(),   diagramVerb(),
+        exportVerb(), importArchiveVerb(), historyVerb(),   restoreVerb(), importVerb(),
+        diffVerb(),   promptVerb(),        librariesVerb(), callVerb(),    helpVerb(),
+    };
+    return all;
+}
+
+const Verb* findVerb(const QString& name)
+{
+    for (const Verb& verb : verbs()) {
+        if (verb.name == name)
+            return &verb;
+    }
+    return nullptr;
+}
+
+} // namespace ivr::cli
