@@ -35,7 +35,13 @@ int runImport(Context& context, const Arguments& arguments)
     if (library.isEmpty())
         throw UsageError(u"import needs the name of the new library: --library NAME"_s);
 
-    const ImportReport report = importVoiceSet(context.installation, folder, library, model);
+    return printImportReport(context, importVoiceSet(context.installation, folder, library, model));
+}
+
+} // namespace
+
+int printImportReport(Context& context, const ImportReport& report)
+{
     context.out << "New library \"" << report.library << "\" (type " << report.libraryType
                 << ", model index " << report.modelIndex << "):\n";
     for (const QString& line : report.imported)
@@ -51,8 +57,6 @@ int runImport(Context& context, const Arguments& arguments)
     }
     return report.notImported.isEmpty() ? 0 : 1;
 }
-
-} // namespace
 
 Verb importVerb()
 {

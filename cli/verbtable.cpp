@@ -2,6 +2,7 @@
 
 #include "cli/callverb.h"
 #include "cli/checkverb.h"
+#include "cli/completionverb.h"
 #include "cli/diagramverb.h"
 #include "cli/diffverb.h"
 #include "cli/exportverb.h"
@@ -11,19 +12,23 @@
 #include "cli/importverb.h"
 #include "cli/iniverb.h"
 #include "cli/librariesverb.h"
+#include "cli/libraryfolderverbs.h"
 #include "cli/makeverb.h"
+#include "cli/newverb.h"
 #include "cli/planverb.h"
 #include "cli/promptverb.h"
 #include "cli/restoreverb.h"
+#include "cli/useverb.h"
 
 namespace ivr::cli {
 
 const QList<Verb>& verbs()
 {
     static const QList<Verb> all = {
-        iniVerb(),    planVerb(),          makeVerb(),      checkVerb(),   diagramVerb(),
-        exportVerb(), importArchiveVerb(), historyVerb(),   restoreVerb(), importVerb(),
-        diffVerb(),   promptVerb(),        librariesVerb(), callVerb(),    helpVerb(),
+        iniVerb(),       planVerb(),          makeVerb(),      checkVerb(),      diagramVerb(),
+        exportVerb(),    importArchiveVerb(), historyVerb(),   restoreVerb(),    importVerb(),
+        diffVerb(),      promptVerb(),        librariesVerb(), newVerb(),        useVerb(),
+        setOutputVerb(), setSourceVerb(),     callVerb(),      completionVerb(), helpVerb(),
     };
     return all;
 }
