@@ -115,8 +115,8 @@ Verb callVerb()
 {
     return {
         u"call"_s,
-        u"call [--library NAME | --set FOLDER [--model N]] [--root ROOT]\n"
-        u"     [--audio OUT.mp3 [--force]] KEYS"_s,
+        u"call [--library NAME | --set FOLDER [--model N]]\n"
+        u"     [--root ROOT] [--audio OUT.mp3 [--force]] KEYS"_s,
         u"Rehearses a call: it arrives at ROOT (the first root menu when not given), the\n"
         u"caller dials KEYS, a comma list such as 1,2,-,205 (a key, - for dialling nothing,\n"
         u"several digits for an extension number where the menu takes one). One line per\n"

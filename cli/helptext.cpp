@@ -87,17 +87,19 @@ const QString trailer =
     u"  2  bad arguments: one line says what, and where the help is\n"
     u"\n"
     u"Files:\n"
-    u"  The program folder holds the catalogue (catalogue.db), the voice libraries (one\n"
-    u"  folder each, with its settings file config.ini), the templates, the language\n"
-    u"  files and the tones. It is --home DIR when given; else the folder of this\n"
-    u"  program when that is a writable program folder (a portable copy); else the\n"
-    u"  user's own, $XDG_DATA_HOME/ivrdesk, made from the installed data in\n"
+    u"  The program folder holds the catalogue (config/kvt.mdb), the voice libraries\n"
+    u"  (one folder each, with its settings file config.ini), the templates, the\n"
+    u"  language files and the tones. It is --home DIR when given; else the folder\n"
+    u"  of this program when that is a writable program folder (a portable copy);\n"
+    u"  else the user's own, $XDG_DATA_HOME/ivrdesk, made from the installed data in\n"
     u"  /usr/share/ivrdesk on the first start. Make writes a library's set into its\n"
-    u"  output folder, [FilePath] des of its settings file; an output folder of its own\n"
-    u"  (such as RAZUDUZU, the name the exchange looks for) is replaced as a whole.\n"
+    u"  output folder ([FilePath] des of its settings file; for a new library its\n"
+    u"  own RAZUDUZU folder, for a multi-segment library ogm/RAZUDUZU) and replaces\n"
+    u"  that folder as a whole.\n"
     u"\n"
     u"Environment:\n"
-    u"  XDG_DATA_HOME   where the user's program folder is made (default ~/.local/share)\n"
+    u"  XDG_DATA_HOME   where the user's program folder is made (~/.local/share\n"
+    u"                  when not set)\n"
     u"  LC_ALL, LANG    the language of messages when --codepage is not given\n"
     u"\n"
     u"Examples:\n"
@@ -128,9 +130,16 @@ QString toolHelp(const QList<Verb>& verbs)
 
 QString verbHelp(const Verb& verb)
 {
-    QString text = indented(verb.synopsis, u"Usage: ivrdesk-cli "_s)
-                       .replace(u"\n"_s + u"Usage: ivrdesk-cli "_s, u"\n   or: ivrdesk-cli "_s) +
-                   u'\n' + wrapped(verb.description, 80) + u'\n';
+    // One form a line; a line that begins with blanks goes on with the form above it.
+    QString text;
+    for (const QString& line : verb.synopsis.split(u'\n')) {
+        if (line.startsWith(u' '))
+            text += QString(12, u' ') + line + u'\n';
+        else
+            text += (text.isEmpty() ? u"Usage: ivrdesk-cli "_s : u"   or: ivrdesk-cli "_s) + line +
+                    u'\n';
+    }
+    text += u'\n' + wrapped(verb.description, 80) + u'\n';
     if (!verb.options.isEmpty())
         text += u"\nOptions:\n"_s + optionLines(verb.options, u"  "_s);
     return text + u"\nOptions of every verb: --home DIR, --codepage 936|950|1252, -q, -h, -V\n"

@@ -58,6 +58,7 @@ public:
 
     CommandLine parse(const QStringList& arguments)
     {
+        const Verb* named = verbNamedIn(arguments);
         try {
             for (qsizetype i = 0; i < arguments.size(); ++i) {
                 const QString& argument = arguments[i];
@@ -94,27 +95,53 @@ public:
             for (const auto& [option, value] : m_pending)
                 apply(*option, value);
         } catch (UsageError& error) {
-            if (m_line.verb)
-                error.setVerb(m_line.verb->name);
+            if (named)
+                error.setVerb(named->name);
             throw;
         }
         return m_line;
     }
 
 private:
+    // The verb the arguments name, found before they are taken apart so that an error in front
+    // of it still points at its help; nullptr when there is none.
+    const Verb* verbNamedIn(const QStringList& arguments) const
+    {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString& argument = arguments[i];
+            if (argument == u"--"_s)
+                return findVerbNamed(arguments.value(i + 1));
+            if (!isOption(argument))
+                return findVerbNamed(argument);
+            if (argument.contains(u'='))
+                continue;
+            const OptionSpec* option = findOption(toolOptions(), argument);
+            for (qsizetype v = 0; !option && v < m_verbs.size(); ++v)
+                option = findOption(m_verbs[v].options, argument);
+            if (option && !option->value.isEmpty())
+                ++i;
+        }
+        return nullptr;
+    }
+
+    const Verb* findVerbNamed(const QString& name) const
+    {
+        for (const Verb& verb : m_verbs) {
+            if (verb.name == name)
+                return &verb;
+        }
+        return nullptr;
+    }
+
     void takeOperand(const QString& operand)
     {
         if (m_line.verb) {
             m_line.arguments.operands.append(operand);
             return;
         }
-        for (const Verb& verb : m_verbs) {
-            if (verb.name == operand) {
-                m_line.verb = &verb;
-                return;
-            }
-        }
-        throw UsageError(u"unknown verb \"%1\""_s.arg(operand));
+        m_line.verb = findVerbNamed(operand);
+        if (!m_line.verb)
+            throw UsageError(u"unknown verb \"%1\""_s.arg(operand));
     }
 
     // The option of the tool or of the verb; before the verb, that of any verb, checked against
@@ -126,10 +153,12 @@ private:
         if (m_line.verb) {
             if (const OptionSpec* option = findOption(m_line.verb->options, name))
                 return *option;
-        } else {
-            for (const Verb& verb : m_verbs) {
-                if (const OptionSpec* option = findOption(verb.options, name))
-                    return *option;
+        }
+        for (const Verb& verb : m_verbs) {
+            if (const OptionSpec* option = findOption(verb.options, name)) {
+                if (m_line.verb)
+                    throw UsageError(u"%1 takes no option %2"_s.arg(m_line.verb->name, name));
+                return *option;
             }
         }
         if (name == u"-v"_s)

@@ -5,9 +5,11 @@
 #include "support/clirun.h"
 #include "support/programfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,10 +60,13 @@ class TestCliConventions : public QObject
 private slots:
     void everyVerbIsListed()
     {
-        QCOMPARE(listedVerbs(),
-                 (QStringList{u"ini"_s, u"plan"_s, u"make"_s, u"check"_s, u"diagram"_s, u"export"_s,
-                              u"import-archive"_s, u"history"_s, u"restore"_s, u"import"_s,
-                              u"diff"_s, u"prompt"_s, u"libraries"_s, u"call"_s, u"help"_s}));
+        QCOMPARE(
+            listedVerbs(),
+            (QStringList{
+                u"ini"_s,        u"plan"_s,           u"make"_s,      u"check"_s,      u"diagram"_s,
+                u"export"_s,     u"import-archive"_s, u"history"_s,   u"restore"_s,    u"import"_s,
+                u"diff"_s,       u"prompt"_s,         u"libraries"_s, u"new"_s,        u"use"_s,
+                u"set-output"_s, u"set-source"_s,     u"call"_s,      u"completion"_s, u"help"_s}));
     }
 
     // "help VERB", "VERB --help", "--help VERB" and "VERB -h" all print the verb's help.
@@ -327,6 +332,76 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         for (const QString& line : QString::fromUtf8(program.readAllStandardOutput()).split(u'\n'))
             QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+
+    // Tab completion as bash calls it, from the script the program writes; the program folder
+    // is given with --home, the current folder holds one file, notes.txt, and one folder, sets.
+    void completionOffersWhatTheTableSays_data()
+    {
+        QTest::addColumn<QString>("typed"); // after "ivrdesk-cli --home HOME "
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("verbs from a start")
+            << u"im"_s << QStringList{u"import"_s, u"import-archive"_s};
+        QTest::newRow("tool options")
+            << u"--"_s
+            << QStringList{u"--codepage"_s, u"--help"_s, u"--home"_s, u"--quiet"_s, u"--version"_s};
+        QTest::newRow("options of call")
+            << u"call --"_s
+            << QStringList{u"--audio"_s, u"--codepage"_s, u"--force"_s,  u"--help"_s,
+                           u"--home"_s,  u"--library"_s,  u"--model"_s,  u"--quiet"_s,
+                           u"--root"_s,  u"--set"_s,      u"--version"_s};
+        QTest::newRow("code pages")
+            << u"--codepage "_s << QStringList{u"936"_s, u"950"_s, u"1252"_s};
+        QTest::newRow("code pages after =")
+            << u"plan --codepage=9"_s << QStringList{u"--codepage=936"_s, u"--codepage=950"_s};
+        QTest::newRow("library names")
+            << u"--library "_s << QStringList{u"Default"_s, u"MultiSegment"_s};
+        QTest::newRow("library names after the verb")
+            << u"plan --library M"_s << QStringList{u"MultiSegment"_s};
+        QTest::newRow("library names after =")
+            << u"plan --library=D"_s << QStringList{u"--library=Default"_s};
+        QTest::newRow("no library of that name") << u"--library Zed"_s << QStringList();
+        QTest::newRow("operand of use") << u"use D"_s << QStringList{u"Default"_s};
+        QTest::newRow("folders of call --set") << u"call --set "_s << QStringList{u"sets"_s};
+        QTest::newRow("words of a verb") << u"ini "_s << QStringList{u"get"_s, u"set"_s};
+        QTest::newRow("files after the word")
+            << u"prompt info "_s << QStringList{u"notes.txt"_s, u"sets"_s};
+        QTest::newRow("nothing for make") << u"make "_s << QStringList();
+        QTest::newRow("nothing for libraries") << u"libraries "_s << QStringList();
+        QTest::newRow("nothing for check --all") << u"check --all "_s << QStringList();
+        QTest::newRow("no options after --") << u"prompt info -- --"_s << QStringList();
+        QTest::newRow("verbs for help") << u"help com"_s << QStringList{u"completion"_s};
+    }
+
+    void completionOffersWhatTheTableSays()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        TemporaryProgramFolder folder(ProgramData::Installed);
+        QTemporaryDir here;
+        QFile notes(here.filePath(u"notes.txt"_s));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(here.path()).mkdir(u"sets"_s));
+        QProcessEnvironment environment = ivr::test::cliEnvironment();
+        environment.insert(u"CLI"_s, QStringLiteral(IVR_CLI_EXECUTABLE));
+        environment.insert(u"TYPED"_s, u"--home "_s + folder.path() + u' ' + typed);
+        const QString script = u"source <(\"$CLI\" completion bash) || exit 3\n"
+                               u"read -r -a COMP_WORDS <<<\"$CLI $TYPED\"\n"
+                               u"[[ $TYPED == *' ' ]] && COMP_WORDS+=('')\n"
+                               u"COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                               u"_ivrdesk_cli\n"
+                               u"printf '%s\\n' \"${COMPREPLY[@]}\"\n"_s;
+        QProcess bash;
+        bash.setProcessEnvironment(environment);
+        bash.setWorkingDirectory(here.path());
+        bash.start(u"bash"_s, {u"-c"_s, script});
+        QVERIFY(bash.waitForFinished(60000));
+        QCOMPARE(bash.exitCode(), 0);
+        QStringList got =
+            QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        got.sort();
+        offered.sort();
+        QCOMPARE(got, offered);
     }
 
     void versionNamesCopyrightAndLicence()
