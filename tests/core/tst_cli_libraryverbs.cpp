@@ -185,6 +185,36 @@ private slots:
         QVERIFY2(result.err.contains(u"does not exist"_s), qPrintable(result.err));
     }
 
+    // The README's first steps: a library from nothing to a set in a folder of the user's
+    // choice, with the command line alone.
+    void aLibraryFromNothingToASet()
+    {
+        TemporaryProgramFolder folder(ProgramData::Installed);
+        QTemporaryDir stick;
+        const QString output = stick.filePath(u"RAZUDUZU"_s);
+        const QString prompt = folder.filePath(u"Shop/src/welcome.mp3"_s);
+        const QList<QStringList> steps = {
+            {u"new"_s, u"Shop"_s, u"--model"_s, u"0"_s},
+            {u"use"_s, u"Shop"_s},
+            {u"prompt"_s, u"speak"_s, u"--lang"_s, u"en"_s, u"Welcome to the shop."_s, prompt},
+            {u"ini"_s, u"set"_s, folder.filePath(u"Shop/config.ini"_s), u"FileName"_s, u"1"_s,
+             u"welcome.mp3"_s},
+            {u"set-output"_s, output},
+            {u"check"_s},
+            {u"make"_s},
+        };
+        CliResult result;
+        for (const QStringList& step : steps) {
+            result = runCliAt(folder.path(), step);
+            QVERIFY2(result.exitCode == 0, qPrintable(step.join(u' ') + u": "_s + result.err));
+        }
+        QVERIFY2(result.out.contains(u"Output folder: "_s + output + u'\n'),
+                 qPrintable(result.out));
+        // The spoken prompt is the set's file for key 1 of the first menu, byte for byte.
+        QCOMPARE(ivr::test::fileContents(output + u"/1%%%%%%%.mp3"_s),
+                 ivr::test::fileContents(prompt));
+    }
+
 private:
     // The delivered catalogue again, without the rows a round added.
     void restoreCatalogue(const TemporaryProgramFolder& folder)
