@@ -272,6 +272,25 @@ private slots:
         QCOMPARE(exitCodeWritingTo(u"/dev/full"_s, withHome), 1);
     }
 
+    // A folder whose name is GBK bytes on a UTF-8 system is named as such, not as missing.
+    void aFolderNameThatIsNoTextIsToldSo()
+    {
+        TemporaryProgramFolder folder(ProgramData::Installed);
+        QProcess bash;
+        QProcessEnvironment environment = ivr::test::cliEnvironment();
+        environment.insert(u"CLI"_s, QStringLiteral(IVR_CLI_EXECUTABLE));
+        environment.insert(u"HOME_FOLDER"_s, folder.path());
+        bash.setProcessEnvironment(environment);
+        bash.setWorkingDirectory(folder.path());
+        bash.start(u"bash"_s,
+                   {u"-c"_s, u"name=$(printf 'set\\xbb\\xb6') && mkdir \"$name\" && "
+                             u"\"$CLI\" --home \"$HOME_FOLDER\" import \"$name\" --library New"_s});
+        QVERIFY(bash.waitForFinished(60000));
+        QCOMPARE(bash.exitCode(), 1);
+        const QString err = QString::fromUtf8(bash.readAllStandardError());
+        QVERIFY2(err.contains(u"is not text in this system's encoding"_s), qPrintable(err));
+    }
+
     void getOfAMissingFileFails()
     {
         TemporaryProgramFolder folder;
