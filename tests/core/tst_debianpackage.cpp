@@ -140,7 +140,8 @@ private slots:
             const ProcessResult told =
                 runProcess(root() + u"/usr/bin/"_s + program, {u"--version"_s}, environment());
             QCOMPARE(told.exitCode, 0);
-            QCOMPARE(told.out, program + u' ' + packageVersion + u'\n');
+            // The version on the first line; copyright and licence follow.
+            QCOMPARE(told.out.section(u'\n', 0, 0), program + u' ' + packageVersion);
         }
         const ProcessResult changelog =
             runProcess(u"zcat"_s, {root() + u"/usr/share/doc/ivrdesk/changelog.gz"_s});
