@@ -18,7 +18,6 @@ namespace {
 
 struct CallArguments
 {
-    QStringList library; // "--library NAME" for chooseLibrary, or empty
     QString set;
     QString root;
     QString audio;
@@ -42,46 +41,22 @@ QStringList parseKeys(const QString& text)
     return keys;
 }
 
-CallArguments parseArguments(const QStringList& arguments)
+CallArguments parseArguments(const Context& context, const Arguments& arguments)
 {
     CallArguments parsed;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == u"--force"_s) {
-            parsed.existing = ExistingFile::Replace;
-            continue;
-        }
-        if (argument.startsWith(u"--"_s)) {
-            if (i + 1 >= arguments.size())
-                throw UsageError(u"%1 needs a value"_s.arg(argument));
-            const QString value = arguments[++i];
-            if (argument == u"--library"_s) {
-                parsed.library = {argument, value};
-            } else if (argument == u"--set"_s) {
-                parsed.set = value;
-            } else if (argument == u"--root"_s) {
-                parsed.root = value;
-            } else if (argument == u"--audio"_s) {
-                if (!value.endsWith(u".mp3"_s, Qt::CaseInsensitive))
-                    throw UsageError(u"the --audio file must end in .mp3, not \"%1\""_s.arg(value));
-                parsed.audio = value;
-            } else if (argument == u"--model"_s) {
-                bool isNumber = false;
-                parsed.model = value.toInt(&isNumber);
-                if (!isNumber)
-                    throw UsageError(u"--model needs a model index, not \"%1\""_s.arg(value));
-            } else {
-                throw UsageError(u"unknown option \"%1\""_s.arg(argument));
-            }
-            continue;
-        }
-        if (!parsed.keys.isEmpty())
-            throw UsageError(u"unexpected argument \"%1\""_s.arg(argument));
-        parsed.keys = parseKeys(argument);
-    }
-    if (parsed.keys.isEmpty())
+    parsed.existing = arguments.flag(u"--force"_s) ? ExistingFile::Replace : ExistingFile::Keep;
+    parsed.set = arguments.value(u"--set"_s);
+    parsed.root = arguments.value(u"--root"_s);
+    parsed.audio = arguments.value(u"--audio"_s);
+    if (!parsed.audio.isEmpty() && !parsed.audio.endsWith(u".mp3"_s, Qt::CaseInsensitive))
+        throw UsageError(u"the --audio file must end in .mp3, not \"%1\""_s.arg(parsed.audio));
+    parsed.model = modelArgument(arguments);
+    if (arguments.operands.size() > 1)
+        throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments.operands[1]));
+    if (arguments.operands.isEmpty())
         throw UsageError(u"call needs the keys the caller dials, such as 1,2,-,205"_s);
-    if (!parsed.library.isEmpty() && !parsed.set.isEmpty())
+    parsed.keys = parseKeys(arguments.operands.first());
+    if (!context.options.library.isEmpty() && !parsed.set.isEmpty())
         throw UsageError(u"call takes --library or --set, not both"_s);
     if (parsed.model && parsed.set.isEmpty())
         throw UsageError(u"--model is for a voice file set (--set)"_s);
@@ -100,14 +75,14 @@ QString line(const CallStep& step)
     return columns.join(u'\t');
 }
 
-int runCall(Context& context, const QStringList& arguments)
+int runCall(Context& context, const Arguments& arguments)
 {
-    const CallArguments parsed = parseArguments(arguments);
+    const CallArguments parsed = parseArguments(context, arguments);
     // The command line speaks English whatever the language of the installation.
     context.installation.languageIndex = 0;
     CallScript script;
     if (parsed.set.isEmpty()) {
-        const int libraryType = chooseLibrary(context, parsed.library);
+        const int libraryType = chooseLibrary(context);
         script = libraryCallScript(Settings(context.installation), libraryType);
     } else {
         script = voiceSetCallScript(context.installation, parsed.set, parsed.model);
@@ -144,26 +119,35 @@ int runCall(Context& context, const QStringList& arguments)
 
 Verb callVerb()
 {
-    return {u"call"_s,
-            u"call [--library NAME | --set FOLDER [--model N]] [--root ROOT]\n"
-            u"     [--audio OUT.mp3 [--force]] KEYS"_s,
-            u"Rehearses a call: it arrives at ROOT (the first root menu when not given), the\n"
-            u"caller dials KEYS, a comma list such as 1,2,-,205 (a key, - for dialling nothing,\n"
-            u"several digits for an extension number where the menu takes one). One line per\n"
-            u"step, tab-separated: time from the start in ms, the menu path as the tree shows\n"
-            u"it, what the caller hears (prompt, built-in or nothing), its length in ms, what\n"
-            u"happens next, and the prompt's file name. The call runs on the library (the\n"
-            u"current one, or --library NAME) as its Make would write it, or on the voice file\n"
-            u"set in FOLDER read as model N (the model whose template reads the most names when\n"
-            u"not given); both give the same lines but the file names. --audio also writes what\n"
-            u"the caller hears as one MP3, encoded with the prompt settings: the prompts, the key\n"
-            u"tones and the waits; an existing OUT is kept and the verb fails, unless --force.\n"
-            u"Nothing else is written. When Make cannot write the library, check's problems\n"
-            u"go to stderr first, and a step whose file is one of them ends with a seventh\n"
-            u"column, \"problem: \" and the problem. Exit 1 for a root that does not exist, a\n"
-            u"key the call cannot take (the lines up to that key are printed, then the error\n"
-            u"names it) or a library or set that cannot be read."_s,
-            &runCall};
+    return {
+        u"call"_s,
+        u"call [--library NAME | --set FOLDER [--model N]]\n"
+        u"     [--root ROOT] [--audio OUT.mp3 [--force]] KEYS"_s,
+        u"Rehearses a call: it arrives at ROOT (the first root menu when not given), the\n"
+        u"caller dials KEYS, a comma list such as 1,2,-,205 (a key, - for dialling nothing,\n"
+        u"several digits for an extension number where the menu takes one). One line per\n"
+        u"step, tab-separated: time from the start in ms, the menu path as the tree shows\n"
+        u"it, what the caller hears (prompt, built-in or nothing), its length in ms, what\n"
+        u"happens next, and the prompt's file name. The call runs on the library (the\n"
+        u"current one, or --library NAME) as its Make would write it, or on the voice file\n"
+        u"set in FOLDER read as model N (the model whose template reads the most names when\n"
+        u"not given); both give the same lines but the file names. --audio also writes what\n"
+        u"the caller hears as one MP3, encoded with the prompt settings: the prompts, the key\n"
+        u"tones and the waits; an existing OUT is kept and the verb fails, unless --force.\n"
+        u"Nothing else is written. When Make cannot write the library, check's problems\n"
+        u"go to stderr first, and a step whose file is one of them ends with a seventh\n"
+        u"column, \"problem: \" and the problem. Exit 1 for a root that does not exist, a\n"
+        u"key the call cannot take (the lines up to that key are printed, then the error\n"
+        u"names it) or a library or set that cannot be read."_s,
+        {libraryOption(),
+         {u"--set"_s, u"FOLDER"_s, ValueKind::Folder, u"rehearse the voice file set in FOLDER"_s},
+         modelOption(u"read the set as model N"_s),
+         {u"--root"_s, u"ROOT"_s, ValueKind::Text, u"the root menu the call arrives at"_s},
+         {u"--audio"_s, u"OUT.mp3"_s, ValueKind::File, u"write what the caller hears as one MP3"_s},
+         forceOption(u"replace an existing OUT.mp3"_s)},
+        {},
+        ValueKind::None,
+        &runCall};
 }
 
 } // namespace ivr::cli

@@ -13,20 +13,6 @@ namespace ivr::cli {
 
 namespace {
 
-struct CheckFlags
-{
-    bool strict = false;
-    bool all = false;
-};
-
-// Takes --strict and --all; the rest is left for chooseLibrary.
-QStringList takeFlags(QStringList arguments, CheckFlags& flags)
-{
-    flags.strict = arguments.removeAll(u"--strict"_s) > 0;
-    flags.all = arguments.removeAll(u"--all"_s) > 0;
-    return arguments;
-}
-
 // Every problem, then every warning with its prefix; true when the library passes.
 bool checkLibrary(Context& context, int libraryType, bool strict, const QString& indent)
 {
@@ -40,15 +26,15 @@ bool checkLibrary(Context& context, int libraryType, bool strict, const QString&
     return problems.isEmpty() && !(strict && !preview.report.warnings.isEmpty());
 }
 
-int runCheck(Context& context, const QStringList& arguments)
+int runCheck(Context& context, const Arguments& arguments)
 {
-    CheckFlags flags;
-    const QStringList rest = takeFlags(arguments, flags);
-    if (!flags.all) {
-        const int libraryType = chooseLibrary(context, rest);
-        return checkLibrary(context, libraryType, flags.strict, QString()) ? 0 : 1;
+    refuseOperands(arguments);
+    const bool strict = arguments.flag(u"--strict"_s);
+    if (!arguments.flag(u"--all"_s)) {
+        const int libraryType = chooseLibrary(context);
+        return checkLibrary(context, libraryType, strict, QString()) ? 0 : 1;
     }
-    if (!rest.isEmpty() || !context.options.library.isEmpty())
+    if (!context.options.library.isEmpty())
         throw UsageError(u"check --all takes no --library"_s);
     const QList<LibraryEntry> libraries =
         Catalogue(context.installation.cataloguePath()).ListLibraries();
@@ -57,8 +43,9 @@ int runCheck(Context& context, const QStringList& arguments)
         context.out << library.name << '\n';
         // One library that cannot be opened (its folder gone, say) fails only its own block.
         try {
-            const int libraryType = chooseLibrary(context, {u"--library"_s, library.name});
-            passed = checkLibrary(context, libraryType, flags.strict, u"  "_s) && passed;
+            context.options.library = library.name;
+            const int libraryType = chooseLibrary(context);
+            passed = checkLibrary(context, libraryType, strict, u"  "_s) && passed;
         } catch (const Error& error) {
             context.out << u"  "_s << error.description() << '\n';
             passed = false;
@@ -72,13 +59,19 @@ int runCheck(Context& context, const QStringList& arguments)
 Verb checkVerb()
 {
     return {
-        u"check"_s, u"check [--strict] [--library NAME | --all]"_s,
+        u"check"_s,
+        u"check [--strict] [--library NAME | --all]"_s,
         u"Checks the library as its editor opens it without writing anything: prints every\n"
         u"problem that would stop Make, one a line, then every warning (a prompt that is not\n"
         u"MP3 audio, a menu callers hear nothing of, a key without an operation...) prefixed\n"
         u"with \"warning: \". Exits with 1 when there is a problem, or with --strict a warning;\n"
         u"prints nothing and exits with 0 when Make would succeed and nothing is odd.\n"
         u"--all checks every library of the catalogue: its name, then its lines indented."_s,
+        {libraryOption(),
+         {u"--all"_s, QString(), ValueKind::None, u"check every library of the catalogue"_s},
+         {u"--strict"_s, QString(), ValueKind::None, u"a warning fails the check too"_s}},
+        {},
+        ValueKind::None,
         &runCheck};
 }
 

@@ -13,22 +13,13 @@ namespace ivr::cli {
 
 namespace {
 
-int runExport(Context& context, const QStringList& arguments)
+int runExport(Context& context, const Arguments& arguments)
 {
-    QStringList libraryArguments;
-    QString out = context.options.out;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != u"--out"_s) {
-            libraryArguments.append(arguments[i]);
-            continue;
-        }
-        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-            throw UsageError(u"--out needs a file name"_s);
-        out = arguments[++i];
-    }
+    refuseOperands(arguments);
+    const QString out = arguments.value(u"--out"_s);
     if (out.isEmpty())
         throw UsageError(u"export needs --out FILE.zip"_s);
-    const int libraryType = chooseLibrary(context, libraryArguments);
+    const int libraryType = chooseLibrary(context);
     const QFileInfo target(out);
     // A script that names a file by mistake must not lose it. Told early, before the work; the
     // export itself keeps a file that appears meanwhile.
@@ -43,10 +34,15 @@ int runExport(Context& context, const QStringList& arguments)
 
 Verb exportVerb()
 {
-    return {u"export"_s, u"export [--library NAME] --out FILE.zip"_s,
+    return {u"export"_s,
+            u"export [--library NAME] --out FILE.zip"_s,
             u"Writes the library into one archive: its settings file, its prompts and a manifest\n"
             u"(library type, PBX model, code page, program version, time). Never replaces an\n"
             u"existing file. Prints the archive's path."_s,
+            {libraryOption(),
+             {u"--out"_s, u"FILE.zip"_s, ValueKind::File, u"the archive to write, a new file"_s}},
+            {},
+            ValueKind::None,
             &runExport};
 }
 

@@ -10,9 +10,10 @@ namespace ivr::cli {
 
 namespace {
 
-int runHistory(Context& context, const QStringList& arguments)
+int runHistory(Context& context, const Arguments& arguments)
 {
-    chooseLibrary(context, arguments);
+    refuseOperands(arguments);
+    chooseLibrary(context);
     const Installation& installation = context.installation;
     const LibraryHistory history(installation.librarySettingsPath());
     const CodePage codePage = libraryCodePage(installation, installation.currentLibrary);
@@ -28,9 +29,13 @@ int runHistory(Context& context, const QStringList& arguments)
 
 Verb historyVerb()
 {
-    return {u"history"_s, u"history [--library NAME]"_s,
+    return {u"history"_s,
+            u"history [--library NAME]"_s,
             u"Lists the kept copies of the library's settings file, oldest first: number, tab,\n"
             u"time, tab, why it was kept, tab, what changed since the copy before it."_s,
+            {libraryOption()},
+            {},
+            ValueKind::None,
             &runHistory};
 }
 

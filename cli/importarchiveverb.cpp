@@ -40,23 +40,14 @@ void printComparison(const Context& context, const QString& name, const Imported
     }
 }
 
-int runImport(Context& context, const QStringList& arguments)
+int runImport(Context& context, const Arguments& arguments)
 {
-    QString archivePath;
-    QString name;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--name"_s) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                throw UsageError(u"--name needs a library name"_s);
-            name = arguments[++i];
-        } else if (archivePath.isEmpty()) {
-            archivePath = arguments[i];
-        } else {
-            throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments[i]));
-        }
-    }
-    if (archivePath.isEmpty())
+    if (arguments.operands.isEmpty())
         throw UsageError(u"import-archive needs the archive file"_s);
+    if (arguments.operands.size() > 1)
+        throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments.operands[1]));
+    const QString archivePath = arguments.operands.first();
+    QString name = arguments.value(u"--name"_s);
     const Installation& installation = context.installation;
     Catalogue catalogue(installation.cataloguePath());
     if (name.isEmpty()) {
@@ -79,13 +70,17 @@ int runImport(Context& context, const QStringList& arguments)
 
 Verb importArchiveVerb()
 {
-    return {u"import-archive"_s, u"import-archive FILE.zip [--name NAME]"_s,
+    return {u"import-archive"_s,
+            u"import-archive FILE.zip [--name NAME]"_s,
             u"Adds the library of an archive written by export as a new library, under the name\n"
             u"in its manifest or NAME. Refuses an archive that is damaged, too large, holds\n"
             u"anything outside a library, or is for a PBX model or code page this installation\n"
             u"does not have; nothing is left behind then. Prints the new library's name, then\n"
             u"what Make of it here would write differently from the set it made where it was\n"
             u"exported (another tone file, template or code page shows there)."_s,
+            {{u"--name"_s, u"NAME"_s, ValueKind::Text, u"the new library's name"_s}},
+            {},
+            ValueKind::File,
             &runImport};
 }
 

@@ -23,37 +23,25 @@ void printNotes(const Context& context, const QString& heading, const QList<Deco
                     << noteText(english, note) << '\n';
 }
 
-int runImport(Context& context, const QStringList& arguments)
+int runImport(Context& context, const Arguments& arguments)
 {
-    QString folder;
-    QString library = context.options.library;
-    std::optional<int> model;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == u"--library"_s || argument == u"--model"_s) {
-            if (i + 1 >= arguments.size())
-                throw UsageError(u"%1 needs a value"_s.arg(argument));
-            const QString value = arguments[++i];
-            if (argument == u"--library"_s) {
-                library = value;
-                continue;
-            }
-            bool isNumber = false;
-            model = value.toInt(&isNumber);
-            if (!isNumber)
-                throw UsageError(u"--model needs a model index, not \"%1\""_s.arg(value));
-        } else if (folder.isEmpty() && !argument.startsWith(u"--"_s)) {
-            folder = argument;
-        } else {
-            throw UsageError(u"unexpected argument \"%1\""_s.arg(argument));
-        }
-    }
-    if (folder.isEmpty())
+    if (arguments.operands.isEmpty())
         throw UsageError(u"import needs the folder of a voice file set"_s);
+    if (arguments.operands.size() > 1)
+        throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments.operands[1]));
+    const QString folder = arguments.operands.first();
+    const QString library = context.options.library;
+    const std::optional<int> model = modelArgument(arguments);
     if (library.isEmpty())
         throw UsageError(u"import needs the name of the new library: --library NAME"_s);
 
-    const ImportReport report = importVoiceSet(context.installation, folder, library, model);
+    return printImportReport(context, importVoiceSet(context.installation, folder, library, model));
+}
+
+} // namespace
+
+int printImportReport(Context& context, const ImportReport& report)
+{
     context.out << "New library \"" << report.library << "\" (type " << report.libraryType
                 << ", model index " << report.modelIndex << "):\n";
     for (const QString& line : report.imported)
@@ -70,11 +58,10 @@ int runImport(Context& context, const QStringList& arguments)
     return report.notImported.isEmpty() ? 0 : 1;
 }
 
-} // namespace
-
 Verb importVerb()
 {
-    return {u"import"_s, u"import FOLDER --library NAME [--model N]"_s,
+    return {u"import"_s,
+            u"import FOLDER --library NAME [--model N]"_s,
             u"Makes the new library NAME from the voice file set in FOLDER, as New library\n"
             u"does from the model's template (the model that reads the most names when --model\n"
             u"is not given), stores what the file names say and copies the prompts into the\n"
@@ -82,6 +69,10 @@ Verb importVerb()
             u"was not, then what Make of the new library would change in FOLDER as diff does;\n"
             u"exits with 1 when a file could not be imported (the library is made)\n"
             u"or when the library could not be made (nothing is left of it)."_s,
+            {{u"--library"_s, u"NAME"_s, ValueKind::Text, u"the new library's name"_s},
+             modelOption(u"the PBX model the set is for"_s)},
+            {},
+            ValueKind::Folder,
             &runImport};
 }
 

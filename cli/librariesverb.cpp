@@ -8,10 +8,9 @@ namespace ivr::cli {
 
 namespace {
 
-int runLibraries(Context& context, const QStringList& arguments)
+int runLibraries(Context& context, const Arguments& arguments)
 {
-    if (!arguments.isEmpty())
-        throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments.first()));
+    refuseOperands(arguments);
     const Catalogue catalogue(context.installation.cataloguePath());
     for (const LibraryEntry& library : catalogue.ListLibraries())
         context.out << library.name << '\n';
@@ -23,8 +22,12 @@ int runLibraries(Context& context, const QStringList& arguments)
 Verb librariesVerb()
 {
     return {
-        u"libraries"_s, u"libraries"_s,
+        u"libraries"_s,
+        u"libraries"_s,
         u"Lists the names of the catalogue's libraries, one a line, in the catalogue's order."_s,
+        {},
+        {},
+        ValueKind::None,
         &runLibraries};
 }
 

@@ -1,101 +1,60 @@
-#include "cli/callverb.h"
-#include "cli/checkverb.h"
-#include "cli/diagramverb.h"
-#include "cli/diffverb.h"
-#include "cli/exportverb.h"
-#include "cli/historyverb.h"
-#include "cli/importarchiveverb.h"
-#include "cli/importverb.h"
-#include "cli/iniverb.h"
-#include "cli/librariesverb.h"
-#include "cli/makeverb.h"
+#include "cli/helptext.h"
 #include "cli/options.h"
-#include "cli/planverb.h"
-#include "cli/promptverb.h"
-#include "cli/restoreverb.h"
-#include "cli/verb.h"
+#include "cli/verbtable.h"
 #include "settings/deliveredcopy.h"
 #include "settings/error.h"
-#include "settings/programversion.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ivr::cli;
 
 namespace {
 
-// Every verb of the tool, one line each; a verb lives in its own cli/<name>verb.cpp.
-const QList<Verb>& verbs()
+// Where -q sends what is not an error.
+class Discard : public QIODevice
 {
-    static const QList<Verb> all = {
-        iniVerb(),    planVerb(),          makeVerb(),      checkVerb(),   diagramVerb(),
-        exportVerb(), importArchiveVerb(), historyVerb(),   restoreVerb(), importVerb(),
-        diffVerb(),   promptVerb(),        librariesVerb(), callVerb(),
-    };
-    return all;
-}
-
-const Verb* findVerb(const QString& name)
-{
-    for (const Verb& verb : verbs()) {
-        if (verb.name == name)
-            return &verb;
-    }
-    return nullptr;
-}
-
-QString indented(const QString& text, const QString& indent)
-{
-    return indent + QString(text).replace(u"\n"_s, u"\n"_s + indent) + u'\n';
-}
-
-QString usage()
-{
-    QString text = u"Usage: ivrdesk-cli [OPTIONS] VERB ARGUMENTS...\n"_s;
-    for (const Verb& verb : verbs())
-        text += indented(verb.synopsis, u"       ivrdesk-cli [OPTIONS] "_s);
-    return text + u"Run ivrdesk-cli --help for more.\n"_s;
-}
-
-QString help()
-{
-    QString text = u"ivrdesk-cli: the voice-menu tool without windows. Arguments and output are "
-                   u"UTF-8.\n\nUsage: ivrdesk-cli [OPTIONS] VERB ARGUMENTS...\n\nOptions:\n"_s +
-                   optionsHelp() + u"\nVerbs:\n"_s;
-    for (const Verb& verb : verbs())
-        text += indented(verb.synopsis, u"  "_s) + indented(verb.description, u"      "_s) + u'\n';
-    return text + u"Exit status: 0 done, 1 failed, 2 bad arguments.\n"_s;
-}
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
 
 int runTool(const QStringList& arguments, const QString& executableFolder, QTextStream& out,
             QTextStream& err)
 {
     try {
-        Options options;
-        const QStringList rest = parseLeadingOptions(arguments, options);
-        if (options.help) {
-            out << help();
+        const CommandLine line = parseCommandLine(arguments, verbs());
+        if (line.options.version) {
+            out << versionText();
             return 0;
         }
-        if (options.version) {
-            out << "ivrdesk-cli " << ivr::programVersion() << '\n';
+        if (line.options.help) {
+            out << (line.verb ? verbHelp(*line.verb) : toolHelp(verbs()));
             return 0;
         }
-        if (rest.isEmpty())
+        if (!line.verb)
             throw UsageError(u"no verb given"_s);
-        const Verb* verb = findVerb(rest.first());
-        if (!verb)
-            throw UsageError(u"unknown verb \"%1\""_s.arg(rest.first()));
+        Discard discard;
+        discard.open(QIODevice::WriteOnly);
+        QTextStream quiet(&discard);
         ivr::DeliveryNotes notes;
-        Context context{options, installationFor(options, executableFolder, &notes), out, err};
+        Context context{line.options, installationFor(line.options, executableFolder, &notes),
+                        line.options.quiet ? quiet : out, err};
         for (const ivr::LanguageText& text :
              ivr::deliveryNoteTexts(notes, context.installation.programFolder))
             err << "ivrdesk-cli: " << ivr::englishText(text) << '\n';
-        return verb->run(context, rest.mid(1));
+        try {
+            return line.verb->run(context, line.arguments);
+        } catch (UsageError& error) {
+            error.setVerb(line.verb->name);
+            throw;
+        }
     } catch (const UsageError& error) {
-        err << "ivrdesk-cli: " << error.message() << "\n" << usage();
+        err << "ivrdesk-cli: " << error.message() << '\n' << usageHint(error.verb()) << '\n';
         return 2;
     } catch (const ivr::Error& error) {
         err << "ivrdesk-cli: " << error.description() << '\n';
@@ -108,11 +67,27 @@ int runTool(const QStringList& arguments, const QString& executableFolder, QText
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const int status = runTool(QCoreApplication::arguments().mid(1),
-                               QCoreApplication::applicationDirPath(), out, err);
-    out.flush();
-    err.flush();
+    int status = 0;
+    QString writeError;
+    {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        status = runTool(QCoreApplication::arguments().mid(1),
+                         QCoreApplication::applicationDirPath(), out, err);
+        out.flush();
+        if (out.status() != QTextStream::Ok)
+            writeError = out.device()->errorString();
+    }
+    // Output that did not reach its file (a full disk, /dev/full) is a failure a script must
+    // see: checked when standard output is closed, as the last write may fail only then.
+    errno = 0;
+    if (writeError.isEmpty() &&
+        (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0))
+        writeError = QString::fromLocal8Bit(std::strerror(errno));
+    if (!writeError.isEmpty()) {
+        std::fprintf(stderr, "ivrdesk-cli: the output could not be written: %s\n",
+                     qPrintable(writeError));
+        return status == 0 ? 1 : status;
+    }
     return status;
 }

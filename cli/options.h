@@ -5,19 +5,27 @@
 
 namespace ivr::cli {
 
-// Parses the options in front of the first argument that is no option (or "--") into options
-// and returns the arguments from there on. Throws UsageError for an unknown option, a missing
-// or bad value.
-QStringList parseLeadingOptions(const QStringList& arguments, Options& options);
+// One command line taken apart: the tool's options, the verb and what was given to it.
+struct CommandLine
+{
+    Options options;
+    const Verb* verb = nullptr; // none for "--help" or "--version" alone
+    Arguments arguments;
+};
 
-// The help text of the global options.
-QString optionsHelp();
+// Takes the command line apart by the options of the tool and of the verbs: options may stand
+// before or after the verb, as "--name value" or "--name=value"; "--" ends the options and "-"
+// is an operand. Throws UsageError (naming the verb when it was found) for an unknown option,
+// an option the verb does not take, a missing or empty value, or an unknown verb.
+CommandLine parseCommandLine(const QStringList& arguments, const QList<Verb>& verbs);
+
+// The options of the tool itself, which every verb takes.
+const QList<OptionSpec>& toolOptions();
 
 // The installation the options describe: --home, else the program folder for a program started
 // from executableFolder (settings/programfolderchoice.h), the language of --codepage or of the
-// process locale, --library as the current library. Throws Error when there is no program folder.
-// The installation the options name; notes says what setting up the user's own program folder
-// is to tell.
+// process locale, --library as the current library; notes says what setting up the user's own
+// program folder is to tell. Throws Error when there is no program folder.
 Installation installationFor(const Options& options, const QString& executableFolder,
                              DeliveryNotes* notes);
 

@@ -9,26 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ivr::cli {
 
-namespace {
-
-QString libraryArgument(const Context& context, const QStringList& arguments)
+int chooseLibrary(Context& context)
 {
-    QString library = context.options.library;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != u"--library"_s)
-            throw UsageError(u"unexpected argument \"%1\""_s.arg(arguments[i]));
-        if (i + 1 >= arguments.size())
-            throw UsageError(u"--library needs a library name"_s);
-        library = arguments[++i];
-    }
-    return library;
-}
-
-} // namespace
-
-int chooseLibrary(Context& context, const QStringList& arguments)
-{
-    QString name = libraryArgument(context, arguments);
+    QString name = context.options.library;
     Installation& installation = context.installation;
     const Catalogue catalogue(installation.cataloguePath());
     if (name.isEmpty()) {

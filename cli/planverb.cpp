@@ -12,9 +12,10 @@ namespace ivr::cli {
 
 namespace {
 
-int runPlan(Context& context, const QStringList& arguments)
+int runPlan(Context& context, const Arguments& arguments)
 {
-    const int libraryType = chooseLibrary(context, arguments);
+    refuseOperands(arguments);
+    const int libraryType = chooseLibrary(context);
     const Settings settings(context.installation);
     const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     if (!plan.setProblems.isEmpty())
@@ -36,10 +37,14 @@ int runPlan(Context& context, const QStringList& arguments)
 
 Verb planVerb()
 {
-    return {u"plan"_s, u"plan [--library NAME]"_s,
+    return {u"plan"_s,
+            u"plan [--library NAME]"_s,
             u"Prints the files Make would write for the library as its editor opens it, in\n"
             u"Make's order: name, tab, copy or empty, tab, source file or -. Writes nothing.\n"
             u"Where Make would stop, prints the error and exits with 1."_s,
+            {libraryOption()},
+            {},
+            ValueKind::None,
             &runPlan};
 }
 

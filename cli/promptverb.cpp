@@ -30,18 +30,18 @@ SpeechVoice voiceArgument(const QString& text)
     throw UsageError(u"--lang takes en, zh or yue, not \"%1\""_s.arg(text));
 }
 
-// --force in front: an existing output file (or link) is replaced, a link never written through.
-ExistingFile takeForce(QStringList& arguments)
+// --force: an existing output file (or link) is replaced, a link never written through.
+ExistingFile existingFile(const Arguments& arguments)
 {
-    if (arguments.isEmpty() || arguments.first() != u"--force"_s)
-        return ExistingFile::Keep;
-    arguments.removeFirst();
-    return ExistingFile::Replace;
+    return arguments.flag(u"--force"_s) ? ExistingFile::Replace : ExistingFile::Keep;
 }
 
-int runConvert(Context& context, QStringList arguments)
+int runConvert(Context& context, const Arguments& given)
 {
-    const ExistingFile existing = takeForce(arguments);
+    const QStringList arguments = given.operands.mid(1);
+    const ExistingFile existing = existingFile(given);
+    if (given.has(u"--lang"_s))
+        throw UsageError(u"--lang is for prompt speak"_s);
     if (arguments.size() != 2)
         throw UsageError(u"prompt convert needs an input file and an output file"_s);
     convertToMp3(arguments[0], mp3Output(arguments[1]), promptEncoding(context.installation),
@@ -49,16 +49,13 @@ int runConvert(Context& context, QStringList arguments)
     return 0;
 }
 
-int runSpeak(Context& context, QStringList arguments)
+int runSpeak(Context& context, const Arguments& given)
 {
-    const ExistingFile existing = takeForce(arguments);
-    SpeechVoice voice = speechVoiceForLanguage(context.installation.languageIndex);
-    if (!arguments.isEmpty() && arguments.first() == u"--lang"_s) {
-        if (arguments.size() < 2)
-            throw UsageError(u"--lang needs en, zh or yue"_s);
-        voice = voiceArgument(arguments[1]);
-        arguments.remove(0, 2);
-    }
+    const QStringList arguments = given.operands.mid(1);
+    const ExistingFile existing = existingFile(given);
+    const SpeechVoice voice = given.has(u"--lang"_s)
+                                  ? voiceArgument(given.value(u"--lang"_s))
+                                  : speechVoiceForLanguage(context.installation.languageIndex);
     if (arguments.size() != 2)
         throw UsageError(u"prompt speak needs a text and an output file"_s);
     const SpeechAudio speech = synthesizeSpeech(arguments[0], voice);
@@ -68,8 +65,11 @@ int runSpeak(Context& context, QStringList arguments)
 }
 
 // One line per file, as the preview's Content column tells it; 1 when a file cannot be read.
-int runInfo(Context& context, const QStringList& arguments)
+int runInfo(Context& context, const Arguments& given)
 {
+    const QStringList arguments = given.operands.mid(1);
+    if (given.flag(u"--force"_s) || given.has(u"--lang"_s))
+        throw UsageError(u"prompt info takes no option but the files"_s);
     if (arguments.isEmpty())
         throw UsageError(u"prompt info needs at least one file"_s);
     int status = 0;
@@ -89,15 +89,15 @@ int runInfo(Context& context, const QStringList& arguments)
     return status;
 }
 
-int runPrompt(Context& context, const QStringList& arguments)
+int runPrompt(Context& context, const Arguments& arguments)
 {
-    const QString action = arguments.value(0);
+    const QString action = arguments.operands.value(0);
     if (action == u"convert"_s)
-        return runConvert(context, arguments.mid(1));
+        return runConvert(context, arguments);
     if (action == u"speak"_s)
-        return runSpeak(context, arguments.mid(1));
+        return runSpeak(context, arguments);
     if (action == u"info"_s)
-        return runInfo(context, arguments.mid(1));
+        return runInfo(context, arguments);
     throw UsageError(action.isEmpty()
                          ? u"prompt needs convert, speak or info"_s
                          : u"prompt takes convert, speak or info, not \"%1\""_s.arg(action));
@@ -125,6 +125,10 @@ Verb promptVerb()
         u"MPEG version and layer, sample rate, channels, bit rate, length in ms (\"-\" where the\n"
         u"file does not say), then the warning when there is one; exit 1 when a FILE cannot be\n"
         u"read."_s,
+        {forceOption(u"replace an existing OUT"_s),
+         {u"--lang"_s, u"en|zh|yue"_s, ValueKind::Language, u"the voice of speak"_s}},
+        {u"convert"_s, u"speak"_s, u"info"_s},
+        ValueKind::File,
         &runPrompt};
 }
 

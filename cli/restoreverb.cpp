@@ -10,28 +10,19 @@ namespace ivr::cli {
 
 namespace {
 
-int runRestore(Context& context, const QStringList& arguments)
+int runRestore(Context& context, const Arguments& arguments)
 {
-    QStringList libraryArguments;
-    std::optional<int> number;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--library"_s && i + 1 < arguments.size()) {
-            libraryArguments << arguments[i] << arguments[i + 1];
-            ++i;
-            continue;
-        }
-        bool isNumber = false;
-        const int value = arguments[i].toInt(&isNumber);
-        if (!isNumber || value <= 0 || number)
-            throw UsageError(u"restore takes one copy number, not \"%1\""_s.arg(arguments[i]));
-        number = value;
-    }
-    if (!number)
+    if (arguments.operands.isEmpty())
         throw UsageError(u"restore needs the number of a copy (see history)"_s);
-    chooseLibrary(context, libraryArguments);
+    bool isNumber = false;
+    const int number = arguments.operands.first().toInt(&isNumber);
+    if (!isNumber || number <= 0 || arguments.operands.size() > 1)
+        throw UsageError(
+            u"restore takes one copy number, not \"%1\""_s.arg(arguments.operands.join(u' ')));
+    chooseLibrary(context);
     const Installation& installation = context.installation;
     LibraryHistory(installation.librarySettingsPath())
-        .restore(*number, libraryCodePage(installation, installation.currentLibrary));
+        .restore(number, libraryCodePage(installation, installation.currentLibrary));
     return 0;
 }
 
@@ -39,9 +30,13 @@ int runRestore(Context& context, const QStringList& arguments)
 
 Verb restoreVerb()
 {
-    return {u"restore"_s, u"restore [--library NAME] N"_s,
+    return {u"restore"_s,
+            u"restore [--library NAME] N"_s,
             u"Brings back copy N of the library's settings file. The settings as they are now\n"
             u"are kept in the history first, and the restored state is kept as well."_s,
+            {libraryOption()},
+            {},
+            ValueKind::None,
             &runRestore};
 }
 

@@ -141,8 +141,17 @@ configure_file(${IVR_PACKAGE_SOURCE}/ivrdesk.metainfo.xml.in
     ${IVR_PACKAGE_BUILD}/${IVR_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${IVR_PACKAGE_BUILD}/${IVR_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo
     COMPONENT deb)
-install(FILES ${IVR_PACKAGE_SOURCE}/ivrdesk-cli.bash-completion
-    DESTINATION share/bash-completion/completions RENAME ivrdesk-cli COMPONENT deb)
+# Tab completion, written by the program from the table its parsing and help come from.
+set(IVR_COMPLETION ${IVR_PACKAGE_BUILD}/completion/ivrdesk-cli)
+add_custom_command(
+    OUTPUT ${IVR_COMPLETION}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:ivrdesk-cli> -DOUTPUT=${IVR_COMPLETION}
+        -P ${IVR_PACKAGE_SOURCE}/completion.cmake
+    DEPENDS ivrdesk-cli ${IVR_PACKAGE_SOURCE}/completion.cmake
+    COMMENT "Writing the bash completion of ivrdesk-cli"
+    VERBATIM)
+add_custom_target(ivrdesk_completion ALL DEPENDS ${IVR_COMPLETION})
+install(FILES ${IVR_COMPLETION} DESTINATION share/bash-completion/completions COMPONENT deb)
 
 # The manual pages, made from --help at every build of the programs, so they never drift.
 find_program(IVR_GZIP gzip REQUIRED)
@@ -174,8 +183,15 @@ execute_process(COMMAND ${IVR_GZIP} -9nf ${IVR_PACKAGE_BUILD}/doc/changelog
 if(NOT gzipResult EQUAL 0)
     message(FATAL_ERROR "The changelog could not be compressed")
 endif()
+# The README says where the data lives and how to go from nothing to a set on a stick.
+configure_file(${CMAKE_SOURCE_DIR}/README.md ${IVR_PACKAGE_BUILD}/doc/README.md COPYONLY)
+execute_process(COMMAND ${IVR_GZIP} -9nf ${IVR_PACKAGE_BUILD}/doc/README.md
+    RESULT_VARIABLE gzipResult)
+if(NOT gzipResult EQUAL 0)
+    message(FATAL_ERROR "The README could not be compressed")
+endif()
 install(FILES ${IVR_PACKAGE_BUILD}/doc/copyright ${IVR_PACKAGE_BUILD}/doc/changelog.gz
-    DESTINATION share/doc/ivrdesk COMPONENT deb)
+    ${IVR_PACKAGE_BUILD}/doc/README.md.gz DESTINATION share/doc/ivrdesk COMPONENT deb)
 
 # ---------------------------------------------------------------------------------------------
 # CPack: one set of variables; cmake/packaging/generator.cmake picks the component and layout
@@ -212,4 +228,6 @@ with ivrdesk-cli, which does the same work from scripts.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, espeak-ng-data, libqt6sql6-sqlite")
+# Tab completion of ivrdesk-cli needs the completion framework.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 include(CPack)

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "catalogue/librarychoice.h"
+#include "catalogue/librarycreation.h"
 #include "catalogue/libraryfolders.h"
 #include "catalogue/libraryname.h"
 #include "settings/error.h"
@@ -396,14 +397,7 @@ void MainWindow::onNewClicked()
     if (name.isEmpty() || !mayLeaveEditor())
         return;
     try {
-        createLibraryFolder(m_installation, name, dialog.modelIndex());
-        try {
-            m_catalogue->AddLibrary(name);
-        } catch (const Error&) {
-            // A folder without a catalogue row would block the name for good.
-            deleteLibraryFolder(m_installation.programFolder, name);
-            throw;
-        }
+        createLibrary(m_installation, *m_catalogue, name, dialog.modelIndex());
     } catch (const Error& error) {
         showCritical(error.description(), withoutMnemonic(m_cmdNew->text()));
         return;

@@ -1,7 +1,6 @@
 #include "ui/newlibrarydialog.h"
 
-#include "catalogue/libraryfolders.h"
-#include "catalogue/libraryname.h"
+#include "catalogue/librarycreation.h"
 #include "catalogue/pbxmodels.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -78,14 +77,10 @@ void NewLibraryDialog::showEvent(QShowEvent* event)
 
 std::optional<QString> NewLibraryDialog::refusalHint(const QString& name) const
 {
-    const QString section = u"frmDialog"_s;
-    if (name.isEmpty())
-        return LoadText(m_installation, section, u"1006");
-    if (!isValidLibraryName(name))
-        return LoadText(m_installation, section, u"1007");
-    if (existsInProgramFolder(m_installation.programFolder, name))
-        return LoadText(m_installation, section, u"1005");
-    return std::nullopt;
+    const QString refusal = newLibraryNameRefusal(m_installation, name);
+    if (refusal.isEmpty())
+        return std::nullopt;
+    return refusal;
 }
 
 void NewLibraryDialog::acceptIfValid()

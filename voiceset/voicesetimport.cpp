@@ -388,6 +388,12 @@ private:
 QStringList voiceSetFileNames(const QString& folder, QList<DecodeNote>* problems)
 {
     const QFileInfo info(folder);
+    // A name given in another encoding than the system's (GBK bytes on a UTF-8 system) arrives
+    // with its bytes replaced: the folder may well be there, only not by this text.
+    if (!info.isDir() && folder.contains(QChar::ReplacementCharacter))
+        throw Error(u"The folder name %1 is not text in this system's encoding, so the folder "
+                    u"cannot be found by it; rename the folder or give it in the system's "
+                    u"encoding."_s.arg(nativePath(folder)));
     if (!info.isDir())
         throw Error(u"The folder %1 does not exist."_s.arg(nativePath(folder)));
     // The listing's own bytes: a name that is no text in the system's encoding (GBK bytes on a

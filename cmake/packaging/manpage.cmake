@@ -26,7 +26,8 @@ endfunction()
 
 run_program(--help help)
 run_program(--version version)
-string(STRIP "${version}" version)
+# The first line says "NAME VERSION"; copyright and licence follow.
+string(REGEX REPLACE "\n.*$" "" version "${version}")
 string(REGEX REPLACE "^[^ ]+ " "" version "${version}")
 
 # Line by line without CMake's lists, which would take a ";" or an unmatched "[" for syntax.

@@ -45,6 +45,7 @@ private slots:
     void diagramWritesSvg();
     void diagramRefusals_data();
     void diagramRefusals();
+    void diagramReplacesOnlyWhenToldAndWritesToStandardOutput();
 };
 
 void TestCliCheck::deliveredLibrariesPassSilently_data()
@@ -205,6 +206,10 @@ void TestCliCheck::diagramRefusals_data()
     QTest::newRow("no --out") << QStringList{u"diagram"_s} << 2 << u"--out"_s;
     QTest::newRow("folder missing")
         << QStringList{u"diagram"_s, u"--out"_s, u"@/missing/f.svg"_s} << 1 << u"missing/f.svg"_s;
+    QTest::newRow("a name that is no SVG")
+        << QStringList{u"diagram"_s, u"--out"_s, u"@/flow.png"_s} << 2 << u".svg"_s;
+    QTest::newRow("an existing file without --force")
+        << QStringList{u"diagram"_s, u"--out"_s, u"@/taken.svg"_s} << 1 << u"taken.svg"_s;
 }
 
 void TestCliCheck::diagramRefusals()
@@ -213,12 +218,31 @@ void TestCliCheck::diagramRefusals()
     QFETCH(int, exitCode);
     QFETCH(QString, fragment);
     const TemporaryProgramFolder home(ProgramData::Installed);
+    home.writeFile(u"taken.svg"_s, "mine");
     for (QString& argument : arguments)
         argument.replace(u"@"_s, home.path());
     const CliResult result = runCli(home, arguments);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(fragment), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(home.filePath(u"f.svg"_s)));
+    QVERIFY(!QFileInfo::exists(home.filePath(u"flow.png"_s)));
+    QCOMPARE(home.readFile(u"taken.svg"_s), QByteArray("mine"));
+}
+
+// --force replaces an existing picture; "-" writes it to standard output and no file "-".
+void TestCliCheck::diagramReplacesOnlyWhenToldAndWritesToStandardOutput()
+{
+    const TemporaryProgramFolder home(ProgramData::Installed);
+    home.writeFile(u"taken.svg"_s, "mine");
+    CliResult result =
+        runCli(home, {u"diagram"_s, u"--force"_s, u"--out"_s, home.filePath(u"taken.svg"_s)});
+    QCOMPARE(result.exitCode, 0);
+    const QByteArray picture = home.readFile(u"taken.svg"_s);
+    QVERIFY(picture.contains("<svg"));
+    result = runCli(home, {u"diagram"_s, u"--out=-"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.toUtf8(), picture);
+    QVERIFY(!QFileInfo::exists(home.filePath(u"-"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCliCheck)

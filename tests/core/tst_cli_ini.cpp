@@ -33,6 +33,7 @@ private slots:
     void badArgumentsExitWithTwo_data();
     void badArgumentsExitWithTwo();
     void helpDescribesEveryVerb();
+    void firstSetOutsideAsciiRecordsTheCodePage();
 };
 
 void TestCliIni::getsValues_data()
@@ -263,7 +264,7 @@ void TestCliIni::badArgumentsExitWithTwo()
     const CliResult result = runCli(arguments);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.contains(u"Usage: ivrdesk-cli"_s), qPrintable(result.err));
+    QVERIFY2(result.err.contains(u"Try 'ivrdesk-cli"_s), qPrintable(result.err));
 }
 
 void TestCliIni::helpDescribesEveryVerb()
@@ -275,6 +276,43 @@ void TestCliIni::helpDescribesEveryVerb()
           u"--codepage"_s, u"--home"_s}) {
         QVERIFY2(result.out.contains(part), qPrintable(part));
     }
+}
+
+// The README's own example on the delivered library, whose settings file is still plain ASCII:
+// the value reads back without --codepage, and check agrees.
+void TestCliIni::firstSetOutsideAsciiRecordsTheCodePage()
+{
+    TemporaryProgramFolder folder(ivr::test::ProgramData::Installed);
+    const QByteArray before = folder.readFile(u"Default/config.ini"_s);
+    QVERIFY(!before.contains("CodePage"));
+    QVERIFY(std::all_of(before.begin(), before.end(), [](char c) { return c >= 0; }));
+    const QStringList home{u"--home"_s, folder.path()};
+    const auto run = [&](const QStringList& arguments) {
+        return runCli(home + arguments, ivr::test::cliEnvironment(), folder.path());
+    };
+
+    CliResult result = run({u"--codepage"_s, u"936"_s, u"ini"_s, u"set"_s, u"Default/config.ini"_s,
+                            u"FileName"_s, u"12"_s, u"欢迎.mp3"_s});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(run({u"ini"_s, u"get"_s, u"Default/config.ini"_s, u"Library"_s, u"CodePage"_s}).out,
+             u"936\n"_s);
+    for (const QString& codePage : {u"1252"_s, u"950"_s}) {
+        result = run({u"--codepage"_s, codePage, u"ini"_s, u"get"_s, u"Default/config.ini"_s,
+                      u"FileName"_s, u"12"_s});
+        QCOMPARE(result.out, u"欢迎.mp3\n"_s);
+    }
+    QVERIFY(folder.readFile(u"Default/config.ini"_s).contains("\xbb\xb6\xd3\xad.mp3"));
+    // The prompt is missing, and check says so by its name, not by bytes misread.
+    result = run({u"check"_s, u"--library"_s, u"Default"_s});
+    QVERIFY2(result.out.contains(u"欢迎.mp3"_s), qPrintable(result.out));
+
+    // A file that is no library's settings file gets no record.
+    folder.writeFile(u"notes.ini"_s, "[A]\r\n");
+    result = run(
+        {u"--codepage"_s, u"936"_s, u"ini"_s, u"set"_s, u"notes.ini"_s, u"A"_s, u"b"_s, u"欢迎"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(!folder.readFile(u"notes.ini"_s).contains("CodePage"));
 }
 
 QTEST_GUILESS_MAIN(TestCliIni)

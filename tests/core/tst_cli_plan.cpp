@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,11 +111,21 @@ private slots:
 
         // The same Make in this process writes the same files and reports the same size.
         QVERIFY(QDir(plan.outputFolder).removeRecursively());
+        const qint32 bytes = writeVoiceSet(plan);
         const QString summary = type == LibraryType::MultiSegment
-                                    ? segmentMakeSummary(installation, writeVoiceSet(plan))
-                                    : menuMakeSummary(installation, writeVoiceSet(plan));
-        QCOMPARE(made.out, summary + u'\n');
+                                    ? segmentMakeSummary(installation, bytes)
+                                    : menuMakeSummary(installation, bytes);
+        // The editor's summary, then where the set went, how many files and bytes, how long.
+        QVERIFY2(made.out.startsWith(summary + u'\n'), qPrintable(made.out));
         QVERIFY(made.out.contains(u"MB"_s));
+        const QStringList facts = made.out.sliced(summary.size() + 1).split(u'\n');
+        QCOMPARE(facts.size(), 5);
+        QCOMPARE(facts[0], u"Output folder: "_s + plan.outputFolder);
+        QCOMPARE(facts[1], u"Files: %1"_s.arg(plan.entries.size()));
+        QCOMPARE(facts[2], u"Bytes: %1"_s.arg(bytes));
+        QVERIFY2(QRegularExpression(u"^Time: \\d+ ms$"_s).match(facts[3]).hasMatch(),
+                 qPrintable(facts[3]));
+        QCOMPARE(facts[4], QString());
         QCOMPARE(folderNames(plan.outputFolder), sortedNames(plan));
     }
 

@@ -140,7 +140,8 @@ private slots:
             const ProcessResult told =
                 runProcess(root() + u"/usr/bin/"_s + program, {u"--version"_s}, environment());
             QCOMPARE(told.exitCode, 0);
-            QCOMPARE(told.out, program + u' ' + packageVersion + u'\n');
+            // The version on the first line; copyright and licence follow.
+            QCOMPARE(told.out.section(u'\n', 0, 0), program + u' ' + packageVersion);
         }
         const ProcessResult changelog =
             runProcess(u"zcat"_s, {root() + u"/usr/share/doc/ivrdesk/changelog.gz"_s});
@@ -276,17 +277,18 @@ private slots:
         QTest::addColumn<QString>("typed"); // the words before the one completed, and its start
         QTest::addColumn<QStringList>("offered");
 
-        QTest::newRow("verbs") << u""_s
-                               << QStringList{u"call"_s,      u"check"_s,          u"diagram"_s,
-                                              u"diff"_s,      u"export"_s,         u"history"_s,
-                                              u"import"_s,    u"import-archive"_s, u"ini"_s,
-                                              u"libraries"_s, u"make"_s,           u"plan"_s,
-                                              u"prompt"_s,    u"restore"_s};
+        QTest::newRow("verbs")
+            << u""_s
+            << QStringList{u"call"_s,       u"check"_s,      u"diagram"_s,    u"diff"_s,
+                           u"export"_s,     u"history"_s,    u"import"_s,     u"import-archive"_s,
+                           u"ini"_s,        u"libraries"_s,  u"make"_s,       u"plan"_s,
+                           u"prompt"_s,     u"restore"_s,    u"new"_s,        u"use"_s,
+                           u"set-output"_s, u"set-source"_s, u"completion"_s, u"help"_s};
         QTest::newRow("verbs from a start")
             << u"im"_s << QStringList{u"import"_s, u"import-archive"_s};
         QTest::newRow("options") << u"--"_s
                                  << QStringList{u"--codepage"_s, u"--help"_s, u"--home"_s,
-                                                u"--library"_s,  u"--out"_s,  u"--version"_s};
+                                                u"--quiet"_s, u"--version"_s};
         QTest::newRow("code pages")
             << u"--codepage "_s << QStringList{u"936"_s, u"950"_s, u"1252"_s};
         QTest::newRow("library names")
@@ -295,7 +297,9 @@ private slots:
             << u"plan --library M"_s << QStringList{u"MultiSegment"_s};
         QTest::newRow("words of a verb") << u"ini "_s << QStringList{u"get"_s, u"set"_s};
         QTest::newRow("options of a verb")
-            << u"make --"_s << QStringList{u"--force"_s, u"--library"_s};
+            << u"make --"_s
+            << QStringList{u"--codepage"_s, u"--force"_s, u"--help"_s,   u"--home"_s,
+                           u"--library"_s,  u"--quiet"_s, u"--version"_s};
     }
 
     void completionOffersVerbsOptionsAndLibraries()

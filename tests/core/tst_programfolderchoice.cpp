@@ -245,7 +245,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(IVR_CLI_EXECUTABLE), cli));
         const ivr::test::CliResult version = runCliCopy(cli, {u"--version"_s});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, u"ivrdesk-cli "_s + ivr::programVersion() + u'\n');
+        // The version on the first line; copyright and licence follow.
+        QCOMPARE(version.out.section(u'\n', 0, 0), u"ivrdesk-cli "_s + ivr::programVersion());
         QCOMPARE(runCliCopy(cli, {u"--help"_s}).exitCode, 0);
         const ivr::test::CliResult refused = runCliCopy(cli, {u"libraries"_s});
         QCOMPARE(refused.exitCode, 1);

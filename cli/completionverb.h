@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/verb.h"
+
+namespace ivr::cli {
+
+// completion bash: the bash completion script of the tool.
+Verb completionVerb();
+
+} // namespace ivr::cli
