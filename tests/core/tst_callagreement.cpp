@@ -182,10 +182,11 @@ void TestCallAgreement::libraryAndItsSetGiveTheSameSteps_data()
     // The wrong-key and system roots are no call's start; their menus are walked by wrong keys.
     QTest::newRow("311 menus, every operation")
         << u"Default"_s << u"Default/RAZUDUZU"_s << true << 0 << 4 << 1400;
-    // Fixed seeds, so that a failure comes back; a few keep the suite quick.
+    // Fixed seeds, so that a failure comes back; a few keep the suite quick. A seed whose root
+    // is of class 1 or 2 has fewer roots a call can start at, so its floor is lower.
     for (int seed = 1; seed <= 12; ++seed)
         QTest::addRow("random library, seed %d", seed)
-            << u"Default"_s << u"Default/RAZUDUZU"_s << false << seed << 3 << 200;
+            << u"Default"_s << u"Default/RAZUDUZU"_s << false << seed << 3 << 50;
 }
 
 void TestCallAgreement::libraryAndItsSetGiveTheSameSteps()

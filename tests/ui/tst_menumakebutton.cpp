@@ -124,7 +124,10 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 1);
         const ScriptedDialogs::Shown summary = dialogs.messages().first();
         QCOMPARE(summary.icon, Dialogs::Icon::Information);
-        QCOMPARE(summary.text + u'\n', made);
+        // The command line says the window's summary, then where the set went and what it holds.
+        QCOMPARE(made.section(u'\n', 0, summary.text.count(u'\n')) + u'\n', summary.text + u'\n');
+        QVERIFY2(made.contains(u"\nOutput folder: "_s + editor.outputFolder() + u'\n'),
+                 qPrintable(made));
         QCOMPARE(summary.title, LoadText(editor.installation(), u"public", u"2000"));
         QVERIFY(!summary.title.isEmpty());
         QVERIFY(!dialogs.busyAtBox);
