@@ -101,11 +101,29 @@ qint64 copyFileBytes(const QString& source, const QString& destination)
         throw failure(errno);
 
     // Until the source is exhausted: a file that grows while it is copied is copied as it was
-    // when the end was reached.
+    // when the end was reached. Its holes are skipped, not copied as zeros, so a sparse file
+    // stays sparse and costs the time of its data only; copied counts them as the file's length.
     qint64 copied = 0;
     for (;;) {
-        const ssize_t moved =
-            ::copy_file_range(from.get(), nullptr, to.get(), nullptr, size_t(1) << 30, 0);
+        size_t length = size_t(1) << 30;
+        const off_t data = ::lseek(from.get(), copied, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            // Nothing but a hole up to the end: the copy ends there too.
+            const off_t end = ::lseek(from.get(), 0, SEEK_END);
+            if (end > copied && ::ftruncate(to.get(), end) != 0)
+                throw failure(errno);
+            copied = qMax(copied, qint64(end));
+            break;
+        }
+        if (data >= 0) {
+            const off_t hole = ::lseek(from.get(), data, SEEK_HOLE);
+            if (hole > data)
+                length = size_t(qMin(qint64(hole - data), qint64(length)));
+            if (::lseek(from.get(), data, SEEK_SET) < 0 || ::lseek(to.get(), data, SEEK_SET) < 0)
+                throw failure(errno);
+            copied = data;
+        }
+        const ssize_t moved = ::copy_file_range(from.get(), nullptr, to.get(), nullptr, length, 0);
         if (moved > 0) {
             copied += moved;
             continue;

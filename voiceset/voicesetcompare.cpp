@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "editor/segmentconfig.h"
+#include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "voiceset/choicetable.h"
@@ -11,7 +12,6 @@
 #include "voiceset/segmentsetdecoder.h"
 #include "voiceset/voicesetimport.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -32,11 +32,10 @@ bool sameContent(const VoiceSetEntry& entry, const QString& path)
     const QFileInfo source(entry.sourcePath);
     if (source.size() != target.size())
         return false;
-    QFile a(entry.sourcePath);
-    QFile b(path);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+    const std::optional<bool> same = sameFileBytes(entry.sourcePath, path);
+    if (!same)
         throw Error(u"%1 could not be read."_s.arg(path));
-    return a.readAll() == b.readAll();
+    return *same;
 }
 
 // What one file name says, and which setting it belongs to: two names of one setting are a

@@ -8,6 +8,8 @@
 #include "editor/otherparameters.h"
 #include "editor/segmentconfig.h"
 #include "files/newfile.h"
+#include "files/regularfile.h"
+#include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -42,20 +44,34 @@ void requireStored(bool taken)
         throw Error(u"A value could not be stored in the settings file of the new library."_s);
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(u"The file %1 could not be read."_s.arg(nativePath(path)));
-    return file.readAll();
-}
-
 bool sameBytes(const QString& a, const QString& b)
 {
     const QFileInfo first(a);
     const QFileInfo second(b);
-    return first.isFile() && second.isFile() && first.size() == second.size() &&
-           contentsOf(a) == contentsOf(b);
+    if (!first.isFile() || !second.isFile() || first.size() != second.size())
+        return false;
+    const std::optional<bool> same = sameFileBytes(a, b);
+    if (!same)
+        throw Error(u"The file %1 could not be read."_s.arg(nativePath(a)));
+    return *same;
+}
+
+// Copies a regular file into a new one piece by piece: a long prompt costs no more memory than a
+// short one, and a FIFO or device put in its place is refused unopened.
+bool copyInto(const QString& sourcePath, QIODevice& target)
+{
+    const RegularFile source(sourcePath);
+    if (!source.isOpen())
+        return false;
+    constexpr qint64 piece = 256 * 1024;
+    QByteArray buffer(piece, Qt::Uninitialized);
+    for (qint64 at = 0;; at += piece) {
+        const qint64 got = source.readAt(buffer.data(), piece, at);
+        if (got < 0 || target.write(buffer.constData(), got) != got)
+            return false;
+        if (got < piece)
+            return true;
+    }
 }
 
 // Lower-case letters and digits joined by single hyphens: a prompt name anyone can read.
@@ -109,10 +125,8 @@ public:
                 return name;
             }
             m_claim(target);
-            QFile source(sourcePath);
             NewFile copy(target, ExistingFile::Keep);
-            if (!source.open(QIODevice::ReadOnly) || !copy.open() ||
-                copy.device().write(source.readAll()) != source.size() || !copy.commit()) {
+            if (!copy.open() || !copyInto(sourcePath, copy.device()) || !copy.commit()) {
                 // Taken since it was looked at: the next name.
                 if (copy.nameWasTaken())
                     continue;
