@@ -75,10 +75,14 @@ void TestBoundedReading::everyReader_data()
         };
         row(u"prompt info"_s, regular ? 0 : 1,
             regular ? u"MPEG\tMPEG-"_s : u"is no regular file"_s);
-        row(u"plan"_s, 0, QString());
+        // Make refuses each: a prompt that is no regular file, or a set of more than 2 GiB.
+        row(u"plan"_s, 1, QString());
         row(u"check"_s, 1, QString());
-        row(u"call"_s, 0, u"welcome.mp3"_s);
-        row(u"call a set"_s, 0, setPrompt);
+        // The call goes on with a prompt Make refuses (check says why), but not past a set
+        // Make cannot count.
+        row(u"call"_s, regular ? 1 : 0, regular ? QString() : u"welcome.mp3"_s);
+        // A set holds only files: what is none is no file of it.
+        row(u"call a set"_s, 0, regular ? setPrompt : u"Day menu\tnothing"_s);
         row(u"import"_s, regular ? 0 : 1, QString());
         row(u"diff"_s, 1, QString());
         row(u"preview"_s, 0, QString());

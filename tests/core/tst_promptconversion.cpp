@@ -387,7 +387,9 @@ void TestPromptConversion::encodedFilesAsTheyAreKept()
         }
         const qsizetype kept = (frameStarts.size() - 1) / 2;
         mp3.truncate(frameStarts[kept + 1]);
-        trueMs = (kept * 576 - delay) * 1000 / 8000;
+        // What is left decodes without the padding, and without the decoder's own delay of
+        // sound, which only the frame after the last one would have brought out.
+        trueMs = (kept * 576 - delay - mp3DecoderDelay) * 1000 / 8000;
     } else if (handling == u"wave"_s) {
         mp3 = mpegWave(mp3);
     } else if (handling == u"id3"_s) {
