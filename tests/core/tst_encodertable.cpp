@@ -6,7 +6,6 @@
 #include "audio/mpegaudioformat.h"
 #include "audio/statedlength.h"
 #include "files/mappedfile.h"
-#include "settings/error.h"
 #include "support/clirun.h"
 
 #include <QElapsedTimer>
@@ -45,23 +44,15 @@ bool run(const QString& program, const QStringList& arguments, QByteArray* out =
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// The samples (of one channel) a full decode by ffmpeg gives, at the file's own rate; by
-// GStreamer's own tool where ffmpeg reads no such file (free format).
-qint64 decodedSamples(const QString& path, bool byGStreamer)
+// The samples (of one channel) a full decode by ffmpeg gives, at the file's own rate.
+qint64 decodedSamples(const QString& path)
 {
     QByteArray pcm;
-    const bool decoded =
-        byGStreamer
-            ? run(u"gst-launch-1.0"_s,
-                  {u"-q"_s, u"filesrc"_s, u"location="_s + path, u"!"_s, u"decodebin"_s, u"!"_s,
-                   u"audioconvert"_s, u"!"_s, u"audio/x-raw,format=S16LE,channels=1"_s, u"!"_s,
-                   u"fdsink"_s, u"fd=1"_s},
-                  &pcm)
-            : run(u"ffmpeg"_s,
-                  {u"-v"_s, u"error"_s, u"-i"_s, path, u"-f"_s, u"s16le"_s, u"-ac"_s, u"1"_s,
-                   u"-"_s},
-                  &pcm);
-    return decoded ? pcm.size() / 2 : -1;
+    if (!run(u"ffmpeg"_s,
+             {u"-v"_s, u"error"_s, u"-i"_s, path, u"-f"_s, u"s16le"_s, u"-ac"_s, u"1"_s, u"-"_s},
+             &pcm))
+        return -1;
+    return pcm.size() / 2;
 }
 
 // The length the reader tells, in samples at the file's rate: the MPEG frames without the delay
@@ -191,17 +182,13 @@ void TestEncoderTable::lengthsAndConversions()
 
     const ReadLength length = readLength(input);
     QVERIFY2(length.rate > 0, "the reader tells no length");
-    const qint64 decoded = decodedSamples(input, name == u"free.mp3"_s);
+    const qint64 decoded = decodedSamples(input);
     QVERIFY(decoded > 0);
     QVERIFY2(qAbs(length.samples - decoded) <= 1152,
              qPrintable(u"read %1 samples, decoded %2"_s.arg(length.samples).arg(decoded)));
 
     const QString output = m_dir.filePath(name + u".converted.mp3"_s);
-    try {
-        convertToMp3(input, output, Mp3Encoding{});
-    } catch (const Error& error) {
-        QFAIL(qPrintable(error.description()));
-    }
+    convertToMp3(input, output, Mp3Encoding{});
     const MappedFile converted(output);
     const std::optional<MpegAudioFormat> made = readMpegAudioFormat(converted.bytes());
     QVERIFY(made);
