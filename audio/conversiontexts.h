@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/expectedsound.h"
 #include "settings/languagetext.h"
 
 // Why a prompt was not converted, encoded or spoken, as the windows show it in the interface
@@ -30,27 +31,25 @@ inline LanguageText unreadable(const QString& path)
     return convertText(u"2009", u"\"%1\" cannot be read.", {path});
 }
 
-// Seconds as "2.7", the same in every language.
-inline QString seconds(qint64 milliseconds)
+// present and stated are counts of samples at rate; the figures are milliseconds to the
+// thousandth, so that even one sample missing shows.
+inline LanguageText damaged(const QString& path, qint64 present, qint64 stated, int rate)
 {
-    return QString::number(double(milliseconds) / 1000, 'f', 1);
-}
-
-inline LanguageText damaged(const QString& path, qint64 readMs, qint64 statedMs)
-{
-    return convertText(
-        u"2010", u"\"%1\" is damaged: only %2 s of its %3 s could be read; nothing was written.",
-        {path, seconds(readMs), seconds(statedMs)});
+    return convertText(u"2010",
+                       u"\"%1\" is damaged: it states %3 ms of sound but holds %2 ms, %4 ms less; "
+                       u"nothing was written.",
+                       {path, millisecondsText(present, rate), millisecondsText(stated, rate),
+                        millisecondsText(stated - present, rate)});
 }
 
 // For a file that states no length of its own: an Ogg stream without its last page.
-inline LanguageText cutShort(const QString& path, qint64 readMs)
+inline LanguageText cutShort(const QString& path, qint64 present, int rate)
 {
     return convertText(
         u"2011",
-        u"\"%1\" is damaged: it is cut short, and only %2 s of it could be read; nothing was "
+        u"\"%1\" is damaged: it is cut short, and only %2 ms of it could be read; nothing was "
         u"written.",
-        {path, seconds(readMs)});
+        {path, millisecondsText(present, rate)});
 }
 
 inline LanguageText notConverted(const QString& path, const QString& reason)
@@ -91,6 +90,15 @@ inline LanguageText outputExists(const QString& path)
 inline LanguageText notWritten(const QString& path, const QString& reason)
 {
     return convertText(u"2018", u"\"%1\" could not be written: %2", {path, reason});
+}
+
+// format is what the file is ("AIFF", "AAC/M4A"); package the Debian package that decodes it.
+inline LanguageText decoderMissing(const QString& path, const QString& format,
+                                   const QString& package)
+{
+    return convertText(u"2024",
+                       u"\"%1\" is %2, and no decoder for %2 is installed: install the package %3.",
+                       {path, format, package});
 }
 
 inline LanguageText elementMissing(const QString& element)

@@ -5,8 +5,6 @@
 #include "audio/statedlength.h"
 #include "files/mappedfile.h"
 
-#include <QFileInfo>
-
 namespace ivr {
 
 namespace {
@@ -23,6 +21,9 @@ void checkWholeInput(const QString& inputPath)
 {
     // Only the headers (and an Ogg file's page headers) are touched.
     const MappedFile input(inputPath);
+    if (input.state() == RegularFile::State::NotRegular ||
+        input.state() == RegularFile::State::Missing)
+        throw LanguageError(conversiontext::notAFile(inputPath));
     if (!input.isOpen())
         throw LanguageError(conversiontext::unreadable(inputPath));
     if (input.bytes().isEmpty())
@@ -30,10 +31,15 @@ void checkWholeInput(const QString& inputPath)
     const std::optional<StatedLength> length = readStatedLength(input.bytes());
     if (!length || !length->cut)
         return;
-    if (length->statedMs)
-        throw LanguageError(
-            conversiontext::damaged(inputPath, length->presentMs, *length->statedMs));
-    throw LanguageError(conversiontext::cutShort(inputPath, length->presentMs));
+    // Told to the sample where the file tells its rate, else in its own milliseconds.
+    const bool samples = length->sampleRate > 0;
+    const int rate = samples ? length->sampleRate : 1000;
+    const qint64 present = samples ? length->presentSamples : length->presentMs;
+    if (length->statedMs) {
+        const qint64 stated = samples ? length->statedSamples.value_or(0) : *length->statedMs;
+        throw LanguageError(conversiontext::damaged(inputPath, present, stated, rate));
+    }
+    throw LanguageError(conversiontext::cutShort(inputPath, present, rate));
 }
 
 } // namespace
@@ -42,8 +48,6 @@ void convertToMp3(const QString& inputPath, const QString& outputPath, Mp3Encodi
                   ExistingFile existing)
 {
     checkEncoding(encoding);
-    if (!QFileInfo(inputPath).isFile())
-        throw LanguageError(conversiontext::notAFile(inputPath));
     checkWholeInput(inputPath);
     throwAudioFailure(audioTools().convertToMp3(inputPath, outputPath, encoding, existing));
 }

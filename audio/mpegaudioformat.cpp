@@ -25,6 +25,11 @@ constexpr std::array<std::array<int, 15>, 5> bitRates{{
 
 constexpr std::array<int, 3> mpeg1SampleRates{44100, 48000, 32000};
 
+// How far a reader looks for the start of the stream, or for where it starts again after damage:
+// far more than any tag or gap an encoder leaves, so that a long file of anything else (a sparse
+// file, a recording of noise) is given up on after its first megabyte, not read to its end.
+constexpr qsizetype searchSpan = qsizetype(1) << 20;
+
 // The longest free format frame taken: 640 kbit/s at 8 kHz, more than any encoder writes.
 constexpr qsizetype longestFreeFrame = 5760;
 
@@ -117,7 +122,8 @@ std::optional<FreeFormatStart> findFreeFormatStream(QByteArrayView bytes, qsizet
                uint((uchar(bytes[at + 3]) >> 6) == 3);
     };
     QHash<uint, qsizetype> lastHeader;
-    for (qsizetype at = from; bytes.size() - at >= 4; ++at) {
+    const qsizetype end = qMin(bytes.size(), from + searchSpan);
+    for (qsizetype at = from; end - at >= 4; ++at) {
         const std::optional<MpegFrameHeader> header = headerAt(bytes, at, -1);
         if (!header || !header->freeFormat)
             continue;
@@ -151,6 +157,7 @@ struct InformationFrame
     qint64 frames = 0; // the audio frames the encoder wrote; 0 when it does not say
     int delay = 0;     // samples the encoder put before the sound
     int padding = 0;   // samples it put after the sound
+    QByteArray encoder;
 };
 
 std::optional<InformationFrame> informationFrame(QByteArrayView frame,
@@ -158,8 +165,11 @@ std::optional<InformationFrame> informationFrame(QByteArrayView frame,
 {
     const auto big32 = [&](qsizetype at) { return qFromBigEndian<quint32>(frame.data() + at); };
     // After "VBRI": version, delay and quality (two bytes each), the byte count, the frame count.
-    if (frame.size() >= 40 && frame.sliced(36, 4) == "VBRI")
-        return InformationFrame{frame.size() >= 54 ? big32(50) : 0};
+    if (frame.size() >= 40 && frame.sliced(36, 4) == "VBRI") {
+        InformationFrame information;
+        information.frames = frame.size() >= 54 ? big32(50) : 0;
+        return information;
+    }
     const qsizetype xing = 4 + sideInformationSize(header);
     if (frame.size() < xing + 8)
         return std::nullopt;
@@ -176,6 +186,7 @@ std::optional<InformationFrame> informationFrame(QByteArrayView frame,
         const auto byte = [&](qsizetype i) { return int(uchar(frame[lame + i])); };
         information.delay = (byte(21) << 4) | (byte(22) >> 4);
         information.padding = ((byte(22) & 0x0F) << 8) | byte(23);
+        information.encoder = frame.sliced(lame, 4).toByteArray();
     }
     return information;
 }
@@ -206,7 +217,8 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
     qsizetype at = audioStart;
     qsizetype freeLength = 0;
     std::optional<MpegFrameHeader> first;
-    for (; at < bytes.size() && !first; ++at)
+    for (const qsizetype end = qMin(bytes.size(), audioStart + searchSpan); at < end && !first;
+         ++at)
         first = streamStartAt(bytes, at, 0);
     if (first) {
         --at;
@@ -234,16 +246,18 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
             at += header->length;
             continue;
         }
-        // Damage inside the stream: go on at the next place where the stream starts again.
-        // Every byte is looked at once, with at most one header after it.
+        // Damage inside the stream: go on at the next place where the stream starts again, if it
+        // does within the search span. Every byte is looked at once, with at most one header
+        // after it.
+        const qsizetype end = qMin(bytes.size(), at + searchSpan);
         qsizetype next = at + 1;
-        while (next < bytes.size()) {
+        while (next < end) {
             const std::optional<MpegFrameHeader> again = streamStartAt(bytes, next, freeLength);
             if (again && again->sameStream(*first))
                 break;
             ++next;
         }
-        at = next;
+        at = next < end ? next : bytes.size();
     }
     if (frames == 0)
         return std::nullopt;
@@ -256,18 +270,28 @@ std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes)
     format.frameCount = frames;
     format.bitRate = int((bitRateSum + frames / 2) / frames);
     format.freeFormat = first->freeFormat;
-    const auto soundMs = [&](qint64 frameCount, int padding) {
-        qint64 samples = frameCount * first->samples;
-        if (information && information->delay + padding < samples)
-            samples -= information->delay + padding;
+    const int delay = information ? information->delay : 0;
+    const int padding = information ? information->padding : 0;
+    const auto soundSamples = [&](qint64 frameCount, int after) {
+        const qint64 samples = frameCount * first->samples;
+        return delay + after < samples ? samples - delay - after : samples;
+    };
+    const auto milliseconds = [&](qint64 samples) {
         return (samples * 1000 + first->sampleRate / 2) / first->sampleRate;
     };
-    const int padding = information ? information->padding : 0;
-    // A file cut short lost the padding at its end together with its last frames.
-    format.durationMs = soundMs(frames, information && information->frames > frames ? 0 : padding);
+    const bool cut = information && information->frames > frames;
+    // A file cut short lost the padding at its end together with its last frames, and a decoder
+    // gives its own delay's worth less of what is left.
+    const int lost = delay > 0 ? mp3DecoderDelay : 0;
+    format.encoderDelay = delay;
+    format.encoderPadding = padding;
+    format.encoder = information ? information->encoder : QByteArray();
+    format.samples = soundSamples(frames, cut ? lost : padding);
+    format.durationMs = milliseconds(format.samples);
     if (information && information->frames > 0) {
         format.statedFrameCount = information->frames;
-        format.statedDurationMs = soundMs(information->frames, padding);
+        format.statedSamples = soundSamples(information->frames, padding);
+        format.statedDurationMs = milliseconds(format.statedSamples);
     }
     return format;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -29,7 +30,21 @@ struct MpegAudioFormat
     // More than the file holds means it lost frames: it was cut short or overwritten.
     qint64 statedFrameCount = 0;
     qint64 statedDurationMs = 0;
+
+    // The same to the sample: the sound a decoder that honours the LAME tag gives.
+    qint64 samples = 0;
+    qint64 statedSamples = 0;
+    // What the LAME-style extension tells: the samples in front of the sound (the encoder's own
+    // delay) and after it; both 0 when the file has none.
+    int encoderDelay = 0;
+    int encoderPadding = 0;
+    QByteArray encoder; // the extension's first four bytes ("LAME", "Lavc"); "" when none
 };
+
+// Samples every layer III decoder outputs before the first one of its input: a decoder that
+// honours the LAME tag drops them with the encoder's delay, and a stream cut short loses as many
+// at its end, which only the next frame would have brought out.
+inline constexpr int mp3DecoderDelay = 529;
 
 // One frame header as the stream's frames carry it.
 struct MpegFrameHeader
@@ -59,7 +74,9 @@ std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype
 // The first MPEG audio stream in bytes, after any ID3v2 tag: a frame counts only when the next
 // one follows where its length says (or the bytes end there), so that a stray sync pattern in
 // other data is not taken for audio. A cut last frame is not counted. Nothing when no stream of
-// at least one whole frame is found. Reads each byte a bounded number of times, whatever it is.
+// at least one whole frame is found. Reads each byte a bounded number of times, whatever it is,
+// and past the stream's frame headers never more than a megabyte: the stream must start within
+// the first megabyte after the tags, and a gap of damage longer than that ends it.
 //
 // A stream of free format (bit-rate index 0) is read when no other stream is found: its frame
 // length is the distance between its first headers, and the next frame must follow there too.
@@ -67,7 +84,7 @@ std::optional<MpegFrameHeader> mpegFrameHeaderAt(QByteArrayView bytes, qsizetype
 // The length leaves out the encoder's delay and padding that an information frame ("Xing" or
 // "Info") tells in its LAME-style extension, whichever encoder wrote it. When that frame (or a
 // "VBRI" one) counts more frames than the bytes hold, the file was cut: the padding at its end went
-// with them.
+// with them, and the decoder's delay of sound with it.
 std::optional<MpegAudioFormat> readMpegAudioFormat(QByteArrayView bytes);
 
 // Where what follows the ID3v2 tags at the start of bytes begins (0 when there is none); at most

@@ -28,8 +28,11 @@ bool isOnlyTags(QByteArrayView bytes)
         return true;
     if (!bytes.startsWith("ID3"))
         return false;
-    // Past the tags nothing but padding: no audio at all.
-    for (qsizetype i = 3; i < bytes.size(); ++i) {
+    // Past the tags nothing but padding: no audio at all. Looked for as far as the frame reader
+    // looks for a stream.
+    const qsizetype start = qMax(qsizetype(3), afterId3Tags(bytes) - (qsizetype(1) << 20));
+    const qsizetype end = qMin(bytes.size(), afterId3Tags(bytes) + (qsizetype(1) << 20));
+    for (qsizetype i = start; i < end; ++i) {
         if (bytes[i] == char(0xFF) && i + 1 < bytes.size() && (uchar(bytes[i + 1]) & 0xE0) == 0xE0)
             return false;
     }
@@ -65,6 +68,8 @@ PromptAudio checkPromptAudio(QByteArrayView bytes)
 PromptAudio checkPromptFile(const QString& path)
 {
     const MappedFile file(path);
+    if (file.state() == RegularFile::State::NotRegular)
+        return {PromptAudio::Problem::NotRegular, std::nullopt, QString()};
     if (!file.isOpen() || file.readFailed())
         return {PromptAudio::Problem::Unreadable, std::nullopt, QString()};
     return checkPromptAudio(file.bytes());

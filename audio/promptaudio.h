@@ -15,6 +15,7 @@ struct PromptAudio
     {
         None,          // MPEG audio layer III
         Unreadable,    // the file cannot be opened or read
+        NotRegular,    // a folder, a FIFO, a device (or a link to one): never opened
         NoAudio,       // empty, or a tag without any whole audio frame
         NotMpeg,       // something else; otherFormat names it when it is a known audio format
         NotLayerThree, // MPEG audio of layer I or II

@@ -7,18 +7,28 @@ namespace ivr {
 
 // How much sound a file holds against how much its own structure says it holds, read without
 // decoding, so that a file cut short or overwritten is never converted as if the part that could
-// be read were the whole:
-// - WAV: the data chunk's size against the bytes that follow it (a size of 0 or 0xFFFFFFFF, as a
-//   recorder that never finished writes, states nothing);
+// be read were the whole. A length is stated only where the file states it:
+// - WAV: the data chunk's size (a size of 0 or 0xFFFFFFFF, as a recorder that never finished
+//   writes, states nothing) against the bytes that follow it;
+// - AIFF: the sample frames of its COMM chunk against the bytes of its SSND chunk;
 // - MP3: the frame count of an information frame ("Xing", "Info", "VBRI") against the whole frames
-//   found, and an ID3v2 tag that runs past the end;
-// - Ogg Vorbis and Opus: the first such stream's pages must end with its last page, the one marked
-//   as the end of the stream, whole; Ogg states no length before its end.
+//   found, and an ID3v2 tag that runs past the end; frames without such a count state nothing,
+//   however long the file is;
+// - FLAC: the samples of its STREAMINFO block (0 states nothing); what the frames hold is known
+//   only by decoding them, which the conversion does;
+// - Ogg Vorbis and Opus: the granule of the first such stream's last page, the one marked as the
+//   end of the stream; its pages must end with that page, whole.
+// Any shortfall of a sample or more is a cut.
 struct StatedLength
 {
     qint64 presentMs = 0;           // the sound the bytes there hold
     std::optional<qint64> statedMs; // the length the file says it has; nothing when it says none
     bool cut = false;               // sound the file says it has is missing
+
+    // The same to the sample, at sampleRate (0 where the file tells no rate).
+    int sampleRate = 0;
+    qint64 presentSamples = 0;
+    std::optional<qint64> statedSamples;
 };
 
 // Nothing when bytes are none of those formats, or are so broken that no length can be told.
@@ -31,8 +41,10 @@ struct WaveData
     qint64 statedBytes = -1; // -1 when the header states no size
     qint64 presentBytes = 0;
     qint64 byteRate = 0;
+    int sampleRate = 0;
     int blockAlign = 1;
-    int formatTag = 0; // 1 for PCM; 0x50 and 0x55 for MPEG audio
+    int formatTag = 0;     // 1 for PCM; 0x50 and 0x55 for MPEG audio
+    qint64 dataOffset = 0; // where the data chunk's bytes begin
 
     bool holdsMpeg() const { return formatTag == 0x50 || formatTag == 0x55; }
 };

@@ -221,13 +221,15 @@ with ivrdesk-cli, which does the same work from scripts.")
 # The shared libraries the executables and modules link give most dependencies; what the program
 # loads by name at run time does not show there: the GStreamer elements of prompt conversion
 # (decodebin, audioconvert, audioresample, appsrc and appsink from -base; lamemp3enc, the
-# decoders of WAV and FLAC from -good), espeak-ng's voices, Qt's SQLite driver for the catalogue
+# decoders of WAV and FLAC from -good, of AIFF and AAC from -bad, of WMA from -ugly and -libav),
+# espeak-ng's voices, Qt's SQLite driver for the catalogue
 # and the back end of Qt Multimedia for Play (on GStreamer, in libqt6multimedia6 itself, which the
 # playback module links; it plays through playbin from -base and the desktop's sound server from
 # -good).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, espeak-ng-data, libqt6sql6-sqlite")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, "
+    "gstreamer1.0-plugins-ugly, gstreamer1.0-libav, espeak-ng-data, libqt6sql6-sqlite")
 # Tab completion of ivrdesk-cli needs the completion framework.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 include(CPack)

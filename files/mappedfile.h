@@ -1,14 +1,16 @@
 #pragma once
 
+#include "files/regularfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 
 namespace ivr {
 
-// A file's bytes to look at: mapped where the system can, so that a long recording costs no
-// copy and only what is looked at (its headers, say) is read; read whole where it cannot.
+// A regular file's bytes to look at (files/regularfile: anything else is refused unopened):
+// mapped, so that a long recording costs no copy and only what is looked at (its headers, say)
+// is read; read whole only where it cannot be mapped and is no longer than a prompt can be.
 class MappedFile
 {
 public:
@@ -17,15 +19,16 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // False when the file could not be opened; its bytes are then empty.
+    // False when the file could not be opened (or is no regular file); its bytes are then empty.
     bool isOpen() const { return m_file.isOpen(); }
+    RegularFile::State state() const { return m_file.state(); }
     // True when reading it failed after it was opened; its bytes are what was read.
     bool readFailed() const { return m_readFailed; }
     QByteArrayView bytes() const { return m_bytes; }
 
 private:
-    QFile m_file;
-    uchar* m_mapped = nullptr;
+    RegularFile m_file;
+    void* m_mapped = nullptr;
     QByteArray m_read;
     QByteArrayView m_bytes;
     bool m_readFailed = false;

@@ -1,24 +1,27 @@
 #include "files/samefilebytes.h"
 
+#include "files/regularfile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ivr {
 
 namespace {
 
+constexpr qint64 piece = 256 * 1024;
+
 class Descriptor
 {
 public:
     Descriptor(const QString& path, int flags)
         : m_descriptor(::open(QFile::encodeName(path).constData(),
-                              O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags))
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags))
     {
     }
     ~Descriptor()
@@ -36,9 +39,9 @@ private:
     int m_descriptor;
 };
 
-// Reads up to size bytes into buffer; the number read, or -1. A regular file gives fewer than
-// asked only at its end, so one call reads a piece and no second call asks for the end.
-qint64 readUpTo(int descriptor, char* buffer, qint64 size)
+// One read of up to size bytes; the number read, or -1. A regular file gives fewer than asked
+// only at its end, so one call reads a piece and no second call asks for the end.
+qint64 readOnce(int descriptor, char* buffer, qint64 size)
 {
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, size_t(size));
@@ -48,25 +51,19 @@ qint64 readUpTo(int descriptor, char* buffer, qint64 size)
     }
 }
 
-} // namespace
-
-namespace {
-
-// Reads both side by side in pieces, so that a long recording costs no more memory than a short
-// one; the last piece asks for one byte more than size, which tells a longer file without
-// reading the rest of it. Nothing when the first does not hold size bytes.
+// Reads both side by side; the last piece asks for one byte more than size, which tells a longer
+// file without reading the rest of it. Nothing when the first does not hold size bytes.
 std::optional<bool> compareOpen(const Descriptor& a, const Descriptor& b, qint64 size)
 {
-    constexpr qint64 piece = qint64(1) << 20;
     QByteArray bytesA(std::min(size, piece) + 1, Qt::Uninitialized);
     QByteArray bytesB(std::min(size, piece) + 1, Qt::Uninitialized);
     qint64 left = size;
     do {
         const qint64 n = std::min(left, piece);
         const qint64 asked = n + (n == left ? 1 : 0);
-        if (readUpTo(a.get(), bytesA.data(), asked) != n)
+        if (readOnce(a.get(), bytesA.data(), asked) != n)
             return std::nullopt;
-        const qint64 got = readUpTo(b.get(), bytesB.data(), asked);
+        const qint64 got = readOnce(b.get(), bytesB.data(), asked);
         if (got < 0)
             return errno == EAGAIN ? std::optional<bool>(false) : std::nullopt;
         if (got != n || std::memcmp(bytesA.constData(), bytesB.constData(), size_t(n)) != 0)
@@ -80,14 +77,24 @@ std::optional<bool> compareOpen(const Descriptor& a, const Descriptor& b, qint64
 
 std::optional<bool> sameFileBytes(const QString& first, const QString& second)
 {
-    const Descriptor a(first, O_NOFOLLOW);
-    struct stat status;
-    if (!a.isOpen() || ::fstat(a.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const RegularFile a(first);
+    const RegularFile b(second);
+    if (!a.isOpen() || !b.isOpen())
         return std::nullopt;
-    const Descriptor b(second, 0);
-    if (!b.isOpen())
-        return std::nullopt;
-    return compareOpen(a, b, status.st_size);
+    if (a.size() != b.size())
+        return false;
+    QByteArray left(piece, Qt::Uninitialized);
+    QByteArray right(piece, Qt::Uninitialized);
+    for (qint64 at = 0;; at += piece) {
+        const qint64 got = a.readAt(left.data(), piece, at);
+        const qint64 other = b.readAt(right.data(), piece, at);
+        if (got < 0 || other < 0)
+            return std::nullopt;
+        if (got != other || std::memcmp(left.constData(), right.constData(), size_t(got)) != 0)
+            return false;
+        if (got < piece)
+            return true;
+    }
 }
 
 std::optional<bool> sameFileBytes(const QString& first, qint64 firstSize, const QString& second)
@@ -102,7 +109,6 @@ std::optional<bool> sameFileBytes(const QString& first, qint64 firstSize, const 
             return std::nullopt;
         same = compareOpen(a, b, firstSize);
     }
-    // A first file that changed since it was measured is looked at as it is now.
     return same ? same : sameFileBytes(first, second);
 }
 

@@ -5,21 +5,18 @@
 
 namespace ivr {
 
-// Whether two regular files hold the same bytes, each read through once: a handful of system
-// calls for the pair, however many pairs a comparison holds.
-//
-// The first is never opened through a link and must be a regular file (it is looked at once,
-// on its descriptor); of the second, which may be reached through a link, no more than one byte
-// past the first's size is ever read, and a FIFO is never waited on, so a device or a file grown
-// huge costs no more than the first file does.
-//
-// Nothing when the first cannot be read whole or is no regular file, or the second cannot be
-// opened: the caller says which file and why.
+// Whether two regular files hold the same bytes, read side by side in pieces so that two long
+// files cost no more memory than two short ones. Nothing when either cannot be read or is no
+// regular file (files/regularfile: such a file is never opened for reading).
 std::optional<bool> sameFileBytes(const QString& first, const QString& second);
 
-// The same for a first file whose size the caller has just measured: the first is then not
-// looked at again unless it no longer has that size. Neither file is ever read further than one
-// byte past that size, nor waited on.
+// The same for a comparison of many pairs whose files were looked at already: a listing or a
+// plan said each is a regular file, and firstSize is what the first measured then. Neither is
+// looked at again, so a pair costs two opens, two reads and two closes; the first is never
+// opened through a link, both are opened without blocking, and neither is read further than
+// one byte past firstSize, so a FIFO or device put in a file's place since it was looked at is
+// neither waited on nor read without end. A first file whose size changed since is compared as
+// it is now. Nothing when either cannot be opened or read.
 std::optional<bool> sameFileBytes(const QString& first, qint64 firstSize, const QString& second);
 
 } // namespace ivr

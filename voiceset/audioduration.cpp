@@ -19,6 +19,9 @@ std::optional<qint64> audioDurationMs(QByteArrayView bytes)
         return mpeg->durationMs;
     if (wave)
         return wave->presentBytes * 1000 / wave->byteRate;
+    // FLAC, Ogg and AIFF by what they state; one cut short by what it holds.
+    if (const std::optional<StatedLength> length = readStatedLength(bytes))
+        return length->cut ? length->presentMs : length->statedMs.value_or(length->presentMs);
     return std::nullopt;
 }
 

@@ -4,19 +4,20 @@
 #include "catalogue/pbxmodels.h"
 #include "editor/segmentconfig.h"
 #include "editor/systemsettings.h"
+#include "files/mappedfile.h"
 #include "settings/error.h"
 #include "settings/language.h"
 #include "voiceset/choicetable.h"
 #include "voiceset/librarypreview.h"
 #include "voiceset/menusetmodel.h"
 #include "voiceset/namemeaning.h"
+#include "voiceset/openedlibraryplan.h"
 #include "voiceset/planreport.h"
 #include "voiceset/promptdescription.h"
 #include "voiceset/segmentsetdecoder.h"
 #include "voiceset/voicesetimport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <memory>
 
@@ -79,20 +80,19 @@ std::function<HeardSound(const CallSound&)> listener(const Installation& install
         if (const auto found = known->constFind(sound.path); found != known->cend())
             return *found;
         HeardSound heard;
-        QFile file(sound.path);
+        // Mapped, and only its headers read; a FIFO or a device is never opened (files/).
+        const MappedFile file(sound.path);
         // A prompt that cannot be read is still a prompt, of no known length: Make and the
         // exchange would meet it, and the audio of the call refuses it by name.
         heard.heard = CallHeard::Prompt;
-        if (file.open(QIODevice::ReadOnly)) {
+        if (file.isOpen()) {
             heard.heard = CallHeard::Nothing;
-            const QByteArray bytes = file.readAll();
-            if (!bytes.isEmpty()) {
-                heard.lengthMs = promptDurationMs(bytes).value_or(0);
+            if (!file.bytes().isEmpty()) {
+                heard.lengthMs = promptDurationMs(file.bytes()).value_or(0);
                 heard.heard = CallHeard::Prompt;
                 if (!sound.toneKey.isEmpty()) {
-                    QFile tone(toneFolder + u'/' + sound.toneKey + u".mp3"_s);
-                    if (tone.size() == bytes.size() && tone.open(QIODevice::ReadOnly) &&
-                        tone.readAll() == bytes)
+                    const MappedFile tone(toneFolder + u'/' + sound.toneKey + u".mp3"_s);
+                    if (tone.bytes() == file.bytes())
                         heard.heard = CallHeard::BuiltIn;
                 }
             }
@@ -324,8 +324,9 @@ CallTexts callTexts(const Installation& installation)
 CallScript libraryCallScript(const Settings& settings, int libraryType)
 {
     const Installation& installation = settings.installation();
-    // What Make would write: every name, and the file each is copied from.
-    const VoiceSetPlan plan = previewOpenedLibrary(settings, libraryType).plan;
+    // What Make would write: every name, and the file each is copied from. The plan alone, not
+    // its report: a prompt is read when a call reaches it, not every prompt of the library first.
+    const VoiceSetPlan plan = openedLibraryPlan(settings, libraryType);
     if (!plan.setProblems.isEmpty())
         throw Error(plan.setProblems.join(u' '));
     const QStringList problems = planProblems(plan);

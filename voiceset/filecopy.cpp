@@ -4,6 +4,7 @@
 #include "settings/error.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,10 +110,36 @@ NewFileCopy copyInto(const QString& source, const QString& destination, int dest
 
     // The file as it was when looked at: its size then is what is copied, so that the usual copy
     // takes one call and a file that grows meanwhile is not chased; one that shrinks ends early.
+    // A file with holes (fewer blocks than its size needs) has them skipped, not copied as
+    // zeros, so a sparse file stays sparse and costs the time of its data only; copied counts
+    // them as the file's length.
+    const bool sparse = qint64(status.st_blocks) * 512 < qint64(status.st_size);
     qint64 copied = 0;
     while (copied < status.st_size) {
-        const ssize_t moved = ::copy_file_range(from.get(), nullptr, to.get(), nullptr,
-                                                size_t(status.st_size - copied), 0);
+        size_t length = size_t(status.st_size - copied);
+        if (sparse) {
+            const off_t data = ::lseek(from.get(), copied, SEEK_DATA);
+            if (data < 0 && errno == ENXIO) {
+                // Nothing but a hole up to the end: the copy ends there too.
+                if (::ftruncate(to.get(), status.st_size) != 0)
+                    throw failure(errno);
+                copied = status.st_size;
+                break;
+            }
+            if (data >= 0) {
+                const off_t hole = ::lseek(from.get(), data, SEEK_HOLE);
+                length = size_t(
+                    std::min(qint64(status.st_size), qint64(hole > data ? hole : status.st_size)) -
+                    data);
+                if (::lseek(from.get(), data, SEEK_SET) < 0 ||
+                    ::lseek(to.get(), data, SEEK_SET) < 0)
+                    throw failure(errno);
+                copied = data;
+                if (length == 0)
+                    break;
+            }
+        }
+        const ssize_t moved = ::copy_file_range(from.get(), nullptr, to.get(), nullptr, length, 0);
         if (moved > 0) {
             copied += moved;
             continue;

@@ -32,6 +32,8 @@ QString audioWarning(const Installation& installation, const QString& name,
         return QString();
     case Problem::Unreadable:
         return previewText(installation, 1084).arg(name);
+    case Problem::NotRegular:
+        return previewText(installation, 1087).arg(name);
     case Problem::NoAudio:
         return previewText(installation, 1083).arg(name);
     case Problem::NotMpeg:
@@ -56,7 +58,7 @@ QString PromptDescription::formatText() const
     return format.isEmpty() ? kind : format.join(u", "_s);
 }
 
-std::optional<qint64> promptDurationMs(const QByteArray& bytes)
+std::optional<qint64> promptDurationMs(QByteArrayView bytes)
 {
     const PromptAudio audio = checkPromptAudio(bytes);
     return audio.format ? std::optional<qint64>(audio.format->durationMs) : audioDurationMs(bytes);
@@ -75,7 +77,8 @@ PromptDescription describePromptFile(const Installation& installation, const QSt
         return description;
     }
     description.kind = audio.otherFormat;
-    if (audio.problem != PromptAudio::Problem::Unreadable)
+    if (audio.problem != PromptAudio::Problem::Unreadable &&
+        audio.problem != PromptAudio::Problem::NotRegular)
         description.durationMs = audioFileDurationMs(path);
     return description;
 }

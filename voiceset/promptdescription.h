@@ -23,7 +23,7 @@ struct PromptDescription
 
 // How long a prompt plays, as describePromptFile tells it: MPEG audio without the encoder's delay
 // and padding, another format by its own header; nothing when the bytes do not say.
-std::optional<qint64> promptDurationMs(const QByteArray& bytes);
+std::optional<qint64> promptDurationMs(QByteArrayView bytes);
 
 // fileName is how the warning names the file.
 PromptDescription describePromptFile(const Installation& installation, const QString& path,

@@ -13,7 +13,6 @@
 #include "voiceset/segmentsetdecoder.h"
 #include "voiceset/voicesetimport.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>

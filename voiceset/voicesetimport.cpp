@@ -8,6 +8,7 @@
 #include "editor/otherparameters.h"
 #include "editor/segmentconfig.h"
 #include "files/newfile.h"
+#include "files/regularfile.h"
 #include "files/samefilebytes.h"
 #include "settings/error.h"
 #include "settings/language.h"
@@ -53,6 +54,24 @@ bool isPlainFileThere(const QString& path)
 bool sameBytes(const QString& a, const QString& b)
 {
     return sameFileBytes(a, b).value_or(false);
+}
+
+// Copies a regular file into a new one piece by piece: a long prompt costs no more memory than a
+// short one, and a FIFO or device put in its place is refused unopened.
+bool copyInto(const QString& sourcePath, QIODevice& target)
+{
+    const RegularFile source(sourcePath);
+    if (!source.isOpen())
+        return false;
+    constexpr qint64 piece = 256 * 1024;
+    QByteArray buffer(piece, Qt::Uninitialized);
+    for (qint64 at = 0;; at += piece) {
+        const qint64 got = source.readAt(buffer.data(), piece, at);
+        if (got < 0 || target.write(buffer.constData(), got) != got)
+            return false;
+        if (got < piece)
+            return true;
+    }
 }
 
 // Lower-case letters and digits joined by single hyphens: a prompt name anyone can read.
@@ -129,10 +148,8 @@ public:
                 continue;
             }
             m_shared->claimSharedFile(target);
-            QFile source(sourcePath);
             NewFile copy(target, ExistingFile::Keep);
-            if (!source.open(QIODevice::ReadOnly) || !copy.open() ||
-                copy.device().write(source.readAll()) != source.size() || !copy.commit()) {
+            if (!copy.open() || !copyInto(sourcePath, copy.device()) || !copy.commit()) {
                 // Taken since it was looked at: the next name.
                 if (copy.nameWasTaken())
                     continue;

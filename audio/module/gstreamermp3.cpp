@@ -1,15 +1,20 @@
 #include "audio/module/gstreamermp3.h"
 
 #include "audio/conversiontexts.h"
+#include "audio/decoderpackage.h"
+#include "audio/expectedsound.h"
 #include "audio/module/lametag.h"
 #include "audio/mpegaudioformat.h"
+#include "files/mappedfile.h"
 
 #include <QFile>
 #include <cstring>
 #include <functional>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -118,6 +123,76 @@ GstElement* addElement(GstElement* pipeline, const char* factory, const char* na
     return element;
 }
 
+// What the decoder gave, counted where it leaves it at its own rate, and cut to the sound the
+// input states: the delay in front and the padding after it that a decoder which honours no LAME
+// tag leaves in.
+struct DecodedSound
+{
+    qint64 dropFirst = 0;               // at the input's rate
+    std::optional<qint64> soundSamples; // at the input's rate
+    int inputRate = 0;
+
+    int rate = 0; // of the decoder's output
+    int frameBytes = 0;
+    qint64 given = 0; // samples (of every channel) the decoder gave
+
+    qint64 atDecoderRate(qint64 samples) const
+    {
+        return inputRate > 0 && rate > 0 && inputRate != rate
+                   ? qint64(
+                         gst_util_uint64_scale(guint64(samples), guint64(rate), guint64(inputRate)))
+                   : samples;
+    }
+    // The sound kept of what was given.
+    qint64 kept() const
+    {
+        const qint64 after = qMax(qint64(0), given - atDecoderRate(dropFirst));
+        return soundSamples ? qMin(after, atDecoderRate(*soundSamples)) : after;
+    }
+};
+
+GstPadProbeReturn cutToSound(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    auto* sound = static_cast<DecodedSound*>(data);
+    if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) != 0) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+            GstCaps* caps = nullptr;
+            gst_event_parse_caps(event, &caps);
+            GstAudioInfo audio;
+            if (gst_audio_info_from_caps(&audio, caps)) {
+                sound->rate = GST_AUDIO_INFO_RATE(&audio);
+                sound->frameBytes = GST_AUDIO_INFO_BPF(&audio);
+            }
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (sound->frameBytes <= 0 || !buffer)
+        return GST_PAD_PROBE_OK;
+    const qint64 count = qint64(gst_buffer_get_size(buffer)) / sound->frameBytes;
+    const qint64 start = sound->given;
+    sound->given += count;
+    const qint64 drop = sound->atDecoderRate(sound->dropFirst);
+    const qint64 end = sound->soundSamples ? drop + sound->atDecoderRate(*sound->soundSamples)
+                                           : std::numeric_limits<qint64>::max();
+    const qint64 from = qBound(qint64(0), drop - start, count);
+    const qint64 to = qBound(qint64(0), end - start, count);
+    if (from == 0 && to == count)
+        return GST_PAD_PROBE_OK;
+    if (to <= from)
+        return GST_PAD_PROBE_DROP;
+    buffer = gst_buffer_make_writable(buffer);
+    gst_buffer_resize(buffer, from * sound->frameBytes, (to - from) * sound->frameBytes);
+    if (GST_BUFFER_PTS_IS_VALID(buffer))
+        GST_BUFFER_PTS(buffer) +=
+            gst_util_uint64_scale(guint64(from), GST_SECOND, guint64(sound->rate));
+    GST_BUFFER_DURATION(buffer) =
+        gst_util_uint64_scale(guint64(to - from), GST_SECOND, guint64(sound->rate));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return GST_PAD_PROBE_OK;
+}
+
 // The common tail: whatever raw audio arrives at the returned element leaves as MP3 frames in
 // the app sink named "mp3". samples counts what went into the encoder.
 GstElement* addEncoderTail(GstElement* pipeline, Mp3Encoding encoding, qint64* samples)
@@ -184,11 +259,17 @@ GstElement* addEncoderTail(GstElement* pipeline, Mp3Encoding encoding, qint64* s
     return convert;
 }
 
-QString errorText(GstMessage* message)
+// What failed; missingPlugin tells that no installed element reads the input.
+QString errorText(GstMessage* message, bool* missingPlugin)
 {
     GError* error = nullptr;
     gchar* debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
+    *missingPlugin =
+        error &&
+        ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) ||
+         (error->domain == GST_STREAM_ERROR && (error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ||
+                                                error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND)));
     const QString text = QString::fromUtf8(error ? error->message : "unknown error");
     g_clear_error(&error);
     g_free(debug);
@@ -205,16 +286,19 @@ struct Encoded
 
 // Runs the pipeline to its end and returns what the app sink received. failure makes the message
 // of what failed in the user's words from GStreamer's own reason.
-Encoded runToEnd(GstElement* pipeline, const std::function<LanguageText(const QString&)>& failure,
+using Failure = std::function<LanguageText(const QString& reason, bool missingPlugin)>;
+
+Encoded runToEnd(GstElement* pipeline, const Failure& failure,
                  const std::function<void()>& started = {}, const char* sinkName = "mp3")
 {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), sinkName);
     GstBus* bus = gst_element_get_bus(pipeline);
     Encoded encoded;
     QString problem;
+    bool missingPlugin = false;
     auto takeError = [&] {
         if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-            problem = errorText(message);
+            problem = errorText(message, &missingPlugin);
             gst_message_unref(message);
         }
     };
@@ -252,24 +336,36 @@ Encoded runToEnd(GstElement* pipeline, const std::function<LanguageText(const QS
     gst_object_unref(bus);
     gst_object_unref(sink);
     if (!problem.isEmpty())
-        throw LanguageError(failure(problem));
+        throw LanguageError(failure(problem, missingPlugin));
     return encoded;
 }
 
-// A damaged input decodes to less than its container states, by more than one frame of any
-// decoder (a FLAC frame at 44.1 kHz is 93 ms). The part that could be read is never passed off
-// as the whole.
-void checkWhole(const Encoded& encoded, qint64 samples, const Mp3Encoding& encoding,
+// A damaged input decodes to less than it states: by a sample or more, where the file is of a
+// format read here (whose length is stated only where the file states it); by more than one
+// frame of any decoder (a FLAC frame at 44.1 kHz is 93 ms) against the length its container gave
+// GStreamer otherwise. The part that could be read is never passed off as the whole.
+void checkWhole(const Encoded& encoded, const ExpectedSound& expected, const DecodedSound& sound,
                 const QString& inputPath)
 {
-    constexpr gint64 frameNs = 100 * GST_MSECOND;
-    const auto decodedNs =
-        gint64(gst_util_uint64_scale(guint64(samples), GST_SECOND, guint64(encoding.sampleRate)));
-    const bool stated = encoded.statedNs > 0;
-    if (!stated || decodedNs >= encoded.statedNs - frameNs)
+    if (expected.known) {
+        if (!expected.statedSamples || sound.rate <= 0)
+            return;
+        const qint64 stated = sound.atDecoderRate(*expected.statedSamples);
+        if (sound.kept() < stated)
+            throw LanguageError(
+                conversiontext::damaged(inputPath, sound.kept(), stated, sound.rate));
         return;
-    throw LanguageError(conversiontext::damaged(inputPath, decodedNs / GST_MSECOND,
-                                                encoded.statedNs / GST_MSECOND));
+    }
+    constexpr gint64 frameNs = 100 * GST_MSECOND;
+    if (encoded.statedNs <= 0 || sound.rate <= 0)
+        return;
+    const gint64 statedSamples =
+        gint64(gst_util_uint64_scale(guint64(encoded.statedNs), guint64(sound.rate), GST_SECOND));
+    const gint64 slack =
+        gint64(gst_util_uint64_scale(guint64(frameNs), guint64(sound.rate), GST_SECOND));
+    if (sound.kept() < statedSamples - slack)
+        throw LanguageError(
+            conversiontext::damaged(inputPath, sound.kept(), statedSamples, sound.rate));
 }
 
 // What the encoder made is held against what was asked, so that no setting is changed silently.
@@ -330,7 +426,9 @@ GstElement* addFileDecoder(GstElement* pipeline, const QString& inputPath)
     GstElement* source = addElement(pipeline, "filesrc");
     GstElement* decoder = addElement(pipeline, "decodebin");
     // The path is handed over as a property, never parsed as part of a pipeline description.
-    g_object_set(source, "location", QFile::encodeName(inputPath).constData(), nullptr);
+    // Read in large pieces: at the default of 4 KiB an hour of WAV takes 150,000 reads.
+    g_object_set(source, "location", QFile::encodeName(inputPath).constData(), "blocksize",
+                 guint(256 * 1024), nullptr);
     if (!gst_element_link(source, decoder))
         throw LanguageError(conversiontext::elementsNotLinked());
     return decoder;
@@ -342,17 +440,39 @@ void gstreamerConvertToMp3(const QString& inputPath, const QString& outputPath,
                            Mp3Encoding encoding, ExistingFile existing)
 {
     initGStreamer();
+    const ExpectedSound expected = [&] {
+        const MappedFile input(inputPath);
+        return expectedSound(input.bytes());
+    }();
+    DecodedSound sound;
+    sound.inputRate = expected.sampleRate;
+    // GStreamer's MP3 parser honours a LAME tag that LAME wrote, and only that one: the others
+    // (ffmpeg's "Lavc" among them) are cut here the same way.
+    if (!expected.lameTag) {
+        sound.dropFirst = expected.dropFirst;
+        sound.soundSamples = expected.soundSamples;
+    }
     Pipeline pipeline(gst_pipeline_new("convert"));
     GstElement* decoder = addFileDecoder(pipeline.get(), inputPath);
     qint64 samples = 0;
     GstElement* tail = addEncoderTail(pipeline.get(), encoding, &samples);
+    GstPad* entry = gst_element_get_static_pad(tail, "sink");
+    gst_pad_add_probe(
+        entry, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        cutToSound, &sound, nullptr);
+    gst_object_unref(entry);
     linkFirstAudioStream(decoder, tail);
-    const Encoded encoded = runToEnd(pipeline.get(), [&](const QString& reason) {
-        return conversiontext::notConverted(inputPath, reason);
+    const Encoded encoded = runToEnd(pipeline.get(), [&](const QString& reason, bool missing) {
+        if (!missing)
+            return conversiontext::notConverted(inputPath, reason);
+        const MappedFile input(inputPath);
+        const DecoderPackage decoder = decoderPackage(
+            input.bytes().first(qMin(input.bytes().size(), qsizetype(64))), inputPath);
+        return conversiontext::decoderMissing(inputPath, decoder.format, decoder.package);
     });
     if (samples <= 0)
         throw LanguageError(conversiontext::noDecodedAudio(inputPath));
-    checkWhole(encoded, samples, encoding, inputPath);
+    checkWhole(encoded, expected, sound, inputPath);
     checkEncodedAs(encoded.mp3, encoding, outputPath);
     writeMp3(encoded.mp3, samples, outputPath, existing);
 }
@@ -374,7 +494,9 @@ void gstreamerEncodePcmToMp3(const QByteArray& pcm, int pcmRate, const QString& 
     const QByteArray mp3 =
         runToEnd(
             pipeline.get(),
-            [&](const QString& reason) { return conversiontext::notEncoded(outputPath, reason); },
+            [&](const QString& reason, bool) {
+                return conversiontext::notEncoded(outputPath, reason);
+            },
             [&] {
                 GstBuffer* buffer = gst_buffer_new_memdup(pcm.constData(), gsize(pcm.size()));
                 GST_BUFFER_PTS(buffer) = 0;
@@ -405,12 +527,13 @@ QByteArray gstreamerDecodeToPcm(const QString& inputPath, int sampleRate)
     if (!gst_element_link_many(convert, resample, filter, sink, nullptr))
         throw LanguageError(conversiontext::elementsNotLinked());
     linkFirstAudioStream(decoder, convert);
-    QByteArray pcm =
-        runToEnd(
-            pipeline.get(),
-            [&](const QString& reason) { return conversiontext::notConverted(inputPath, reason); },
-            {}, "pcm")
-            .mp3;
+    QByteArray pcm = runToEnd(
+                         pipeline.get(),
+                         [&](const QString& reason, bool) {
+                             return conversiontext::notConverted(inputPath, reason);
+                         },
+                         {}, "pcm")
+                         .mp3;
     if (pcm.isEmpty())
         throw LanguageError(conversiontext::noDecodedAudio(inputPath));
     return pcm;

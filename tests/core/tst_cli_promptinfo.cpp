@@ -62,11 +62,13 @@ void TestCliPromptInfo::oneLinePerFile_data()
     QTest::newRow("PCM WAV") << u"tone.wav"_s << toneWave(8000, 1, 300)
                              << u"WAV\t-\t-\t-\t-\t300 ms\t\"tone.wav\" is not MPEG audio but WAV: "
                                 u"the exchange may play silence or noise."_s;
+    // STREAMINFO: 44.1 kHz (0x0AC44), 88200 samples (0x15888): 2 s stated.
     QTest::newRow("FLAC behind an ID3v2 tag")
         << u"tagged.flac"_s
-        << id3v2Tag(64) + QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11')
-        << u"FLAC\t-\t-\t-\t-\t-\t\"tagged.flac\" is not MPEG audio but FLAC: the exchange may "
-           u"play silence or noise."_s;
+        << id3v2Tag(64) + QByteArray("fLaC\x80\0\0\x22", 8) + QByteArray(10, '\0') +
+               QByteArray::fromHex("0AC440F000015888") + QByteArray(16, '\0')
+        << u"FLAC\t-\t-\t-\t-\t2000 ms\t\"tagged.flac\" is not MPEG audio but FLAC: the "
+           u"exchange may play silence or noise."_s;
     QTest::newRow("text") << u"notes.mp3"_s << QByteArray("Press one.\n")
                           << u"-\t-\t-\t-\t-\t-\t\"notes.mp3\" is not MPEG audio: the exchange may "
                              u"play silence or noise."_s;

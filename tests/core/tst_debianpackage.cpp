@@ -106,6 +106,10 @@ private slots:
         QTest::newRow("audioresample") << u"gstreamer-1.0/libgstaudioresample.so"_s;
         QTest::newRow("appsrc and appsink") << u"gstreamer-1.0/libgstapp.so"_s;
         QTest::newRow("WAV decoder") << u"gstreamer-1.0/libgstwavparse.so"_s;
+        QTest::newRow("AIFF decoder") << u"gstreamer-1.0/libgstaiff.so"_s;
+        QTest::newRow("AAC decoder") << u"gstreamer-1.0/libgstfaad.so"_s;
+        QTest::newRow("WMA: the ASF reader") << u"gstreamer-1.0/libgstasf.so"_s;
+        QTest::newRow("WMA decoder") << u"gstreamer-1.0/libgstlibav.so"_s;
         QTest::newRow("espeak-ng voices") << u"espeak-ng-data/phontab"_s;
         QTest::newRow("SQLite driver") << u"qt6/plugins/sqldrivers/libqsqlite.so"_s;
         QTest::newRow("Qt Multimedia back end")

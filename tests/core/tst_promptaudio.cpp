@@ -62,6 +62,44 @@ QByteArray flac()
     return QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11');
 }
 
+// A FLAC file's marker and STREAMINFO block stating samples (of each channel) at rate.
+QByteArray flacStating(quint32 rate, quint64 samples)
+{
+    QByteArray block(34, '\0');
+    block[10] = char(rate >> 12);
+    block[11] = char(rate >> 4);
+    block[12] = char(((rate & 0x0F) << 4) | 0x01);     // then one channel less one
+    block[13] = char(0xF0 | ((samples >> 32) & 0x0F)); // 16 bits less one, then the samples
+    qToBigEndian(quint32(samples), block.data() + 14);
+    return QByteArray("fLaC\x80\0\0\x22", 8) + block;
+}
+
+// A 16-bit mono AIFF file at rate stating frames sample frames and holding present of them.
+QByteArray aiff(int rate, quint32 frames, int present)
+{
+    QByteArray comm("COMM\0\0\0\x12\0\x01", 10);
+    char raw[4];
+    qToBigEndian(frames, raw);
+    comm.append(raw, 4);
+    comm += QByteArray("\0\x10", 2);
+    // The rate as an 80-bit extended float: 2^exponent times a mantissa whose top bit is set.
+    int exponent = 0;
+    while ((quint64(1) << (exponent + 1)) <= quint64(rate))
+        ++exponent;
+    char extended[10];
+    qToBigEndian(quint16(16383 + exponent), extended);
+    qToBigEndian(quint64(rate) << (63 - exponent), extended + 2);
+    comm.append(extended, 10);
+    QByteArray sound("SSND", 4);
+    qToBigEndian(quint32(8 + frames * 2), raw);
+    sound.append(raw, 4);
+    sound += QByteArray(8, '\0') + QByteArray(present * 2, '\0');
+    QByteArray form("FORM", 4);
+    qToBigEndian(quint32(4 + comm.size() + 8 + frames * 2 + 8), raw);
+    form.append(raw, 4);
+    return form + "AIFF" + comm + sound;
+}
+
 QByteArray wave(int milliseconds)
 {
     QByteArray bytes("RIFF\0\0\0\0WAVEfmt ", 16);
@@ -233,10 +271,11 @@ void TestPromptAudio::everyEncodersFiles_data()
     QTest::newRow("Info frame without an extension")
         << infoFrame(576, 960, 100, "") + telephony(100) << P::None << QString() << mpeg25 << 8000
         << 32 << qint64(7200);
-    // Cut to half after the encoder counted 200 frames: the padding went with the end.
+    // Cut to half after the encoder counted 200 frames: the padding went with the end, and the
+    // decoder's delay of sound with it.
     QTest::newRow("Info count past a cut end")
         << infoFrame(576, 1264, 200, "LAME3.100") + telephony(100) << P::None << QString() << mpeg25
-        << 8000 << 32 << qint64((57600 - 576) / 8);
+        << 8000 << 32 << qint64((57600 - 576 - 529) / 8);
     QTest::newRow("Info count at the end")
         << infoFrame(576, 1264, 100, "LAME3.100") + telephony(100) << P::None << QString() << mpeg25
         << 8000 << 32 << qint64((57600 - 576 - 1264) / 8);
@@ -315,14 +354,18 @@ void TestPromptAudio::statedLengths_data()
     QTest::newRow("Info count at the end")
         << infoFrame(576, 1264, 100, "LAME3.100") + telephony(100) << true
         << qint64((57600 - 576 - 1264) / 8) << qint64((57600 - 576 - 1264) / 8) << false;
+    // 56495 samples are 7061.875 ms.
     QTest::newRow("Info count past a cut end")
-        << infoFrame(576, 1264, 200, "LAME3.100") + telephony(100) << true
-        << qint64((57600 - 576) / 8) << qint64((115200 - 576 - 1264) / 8) << true;
-    QTest::newRow("Info count past the end by the frame some encoders count")
-        << infoFrame(576, 0, 101, "LAME3.100") + telephony(100) << true << qint64((57600 - 576) / 8)
-        << qint64((58176 - 576) / 8) << false;
+        << infoFrame(576, 1264, 200, "LAME3.100") + telephony(100) << true << qint64(7062)
+        << qint64((115200 - 576 - 1264) / 8) << true;
+    QTest::newRow("Info count past the end by one frame, the last one lost")
+        << infoFrame(576, 0, 101, "LAME3.100") + telephony(100) << true << qint64(7062)
+        << qint64((58176 - 576) / 8) << true;
+    QTest::newRow("last frame cut in half")
+        << infoFrame(576, 0, 100, "LAME3.100") + telephony(100).chopped(100) << true
+        << qint64((57024 - 576 - 529 + 4) / 8) << qint64((57600 - 576) / 8) << true;
     QTest::newRow("Info count past the end by two frames")
-        << infoFrame(576, 0, 102, "LAME3.100") + telephony(100) << true << qint64((57600 - 576) / 8)
+        << infoFrame(576, 0, 102, "LAME3.100") + telephony(100) << true << qint64(7062)
         << qint64((58752 - 576) / 8) << true;
     QTest::newRow("Info frame without a count")
         << infoFrame(576, 960, 0, "LAME3.100") + telephony(100) << true
@@ -342,6 +385,8 @@ void TestPromptAudio::statedLengths_data()
         << statedWave(16 * 6000, 2700) << true << qint64(2700) << qint64(6000) << true;
     QTest::newRow("WAV short of one sample")
         << statedWave(16 * 1500, 1500).chopped(2) << true << qint64(1499) << qint64(1500) << true;
+    QTest::newRow("WAV one byte short")
+        << statedWave(16 * 1500, 1500).chopped(1) << true << qint64(1499) << qint64(1500) << true;
     QTest::newRow("WAV short of less than a sample")
         << statedWave(16 * 1500 + 1, 1500) << true << qint64(1500) << qint64(1500) << false;
     // A chunk of odd size before the sound is followed by a byte of padding.
@@ -353,7 +398,7 @@ void TestPromptAudio::statedLengths_data()
     QTest::newRow("WAV stating no size")
         << statedWave(0, 800) << true << qint64(800) << qint64(-1) << false;
     QTest::newRow("Ogg Vorbis whole") << oggStream(vorbisHead(44100), 44100, 88200) << true
-                                      << qint64(2000) << qint64(-1) << false;
+                                      << qint64(2000) << qint64(2000) << false;
     QTest::newRow("Ogg Vorbis without its last page")
         << oggStream(vorbisHead(44100), 44100, 88200).chopped(27 + 2 + 300) << true << qint64(1000)
         << qint64(-1) << true;
@@ -365,13 +410,14 @@ void TestPromptAudio::statedLengths_data()
     // Granules are whatever the file says: scaling the largest to milliseconds must not overflow.
     QTest::newRow("Ogg Vorbis at the largest granule")
         << oggStream(vorbisHead(1), 1, std::numeric_limits<qint64>::max()) << true
-        << std::numeric_limits<qint64>::max() << qint64(-1) << false;
+        << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::max() << false;
     QTest::newRow("Ogg Vorbis at a granule past a year of milliseconds")
         << oggStream(vorbisHead(44100), 44100, qint64(1) << 60) << true
         << qint64((qint64(1) << 60) / 44100 * 1000 + (qint64(1) << 60) % 44100 * 1000 / 44100)
-        << qint64(-1) << false;
+        << qint64((qint64(1) << 60) / 44100 * 1000 + (qint64(1) << 60) % 44100 * 1000 / 44100)
+        << false;
     QTest::newRow("Opus whole, less its pre-skip")
-        << oggStream(opusHead(312), 48312, 96312) << true << qint64(2000) << qint64(-1) << false;
+        << oggStream(opusHead(312), 48312, 96312) << true << qint64(2000) << qint64(2000) << false;
     QTest::newRow("Opus without its last page")
         << oggStream(opusHead(312), 48312, 96312).chopped(27 + 2 + 300) << true << qint64(1000)
         << qint64(-1) << true;
@@ -379,7 +425,14 @@ void TestPromptAudio::statedLengths_data()
                                                        "FLAC",
                                                        10, 20)
                                           << false << qint64(0) << qint64(-1) << false;
-    QTest::newRow("FLAC") << flac() << false << qint64(0) << qint64(-1) << false;
+    QTest::newRow("FLAC") << flacStating(44100, 88200) << true << qint64(2000) << qint64(2000)
+                          << false;
+    QTest::newRow("FLAC stating no length")
+        << flacStating(44100, 0) << false << qint64(0) << qint64(-1) << false;
+    QTest::newRow("AIFF whole") << aiff(8000, 12000, 12000) << true << qint64(1500) << qint64(1500)
+                                << false;
+    QTest::newRow("AIFF one byte short")
+        << aiff(8000, 12000, 12000).chopped(1) << true << qint64(1499) << qint64(1500) << true;
     QTest::newRow("text") << QByteArray("not a prompt") << false << qint64(0) << qint64(-1)
                           << false;
 }
@@ -445,7 +498,9 @@ void TestPromptAudio::unreadableFile()
     QTemporaryDir dir;
     QCOMPARE(checkPromptFile(dir.filePath(u"missing.mp3"_s)).problem,
              PromptAudio::Problem::Unreadable);
-    QCOMPARE(checkPromptFile(dir.path()).problem, PromptAudio::Problem::Unreadable);
+    // A folder is no regular file: refused without being opened, as a FIFO or a device is
+    // (tst_boundedreading holds every reader to that under a watchdog).
+    QCOMPARE(checkPromptFile(dir.path()).problem, PromptAudio::Problem::NotRegular);
 }
 
 void TestPromptAudio::craftedBytesEnd()

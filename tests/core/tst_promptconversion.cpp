@@ -190,9 +190,10 @@ void TestPromptConversion::damagedInputIsReported_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("chain"); // GStreamer elements; empty: made by this program
     QTest::addColumn<int>("sampleRate");
-    QTest::addColumn<QString>("damage"); // cut, overwritten, last page, tag
+    // cut, overwritten, last page, tag; or "less N": the last N bytes are gone
+    QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("told");
-    const QString ofSix = u" of its 6.0 s could be read; nothing was written."_s;
+    const QString ofSix = u" is damaged: it states 6000.000 ms of sound but holds "_s;
     const QString cutShort = u" is damaged: it is cut short, and only "_s;
     const QStringList vorbis{u"vorbisenc"_s, u"oggmux"_s};
     const QStringList opus{u"opusenc"_s, u"oggmux"_s};
@@ -200,12 +201,21 @@ void TestPromptConversion::damagedInputIsReported_data()
         << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << u"cut"_s << ofSix;
     QTest::newRow("FLAC overwritten in the middle")
         << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << u"overwritten"_s << ofSix;
-    QTest::newRow("WAV cut short")
-        << u"in.wav"_s << QStringList() << 8000 << u"cut"_s << u" is damaged: only 2.7 s"_s + ofSix;
+    // Less than a tenth of a second: 300 bytes of a 6 s FLAC file hold a few milliseconds.
+    QTest::newRow("FLAC missing its last milliseconds")
+        << u"in.flac"_s << QStringList{u"flacenc"_s} << 44100 << u"less 300"_s << ofSix;
+    // 45% of 6 s of 8 kHz 16-bit sound after a 44-byte header: 43175 bytes of it, 21587 samples.
+    QTest::newRow("WAV cut short") << u"in.wav"_s << QStringList() << 8000 << u"cut"_s
+                                   << ofSix + u"2698.375 ms, 3301.625 ms less"_s;
+    QTest::newRow("WAV one byte short") << u"in.wav"_s << QStringList() << 8000 << u"less 1"_s
+                                        << ofSix + u"5999.875 ms, 0.125 ms less"_s;
     QTest::newRow("MP3 cut short, its Info frame counting more")
         << u"in.mp3"_s << QStringList() << 8000 << u"cut"_s << ofSix;
+    // 288 bytes: one frame of 576 samples at 8 kHz and 32 kbit/s.
+    QTest::newRow("MP3 missing its last frame")
+        << u"in.mp3"_s << QStringList() << 8000 << u"less 288"_s << ofSix;
     QTest::newRow("MP3 behind an ID3v2 tag longer than the file")
-        << u"in.mp3"_s << QStringList() << 8000 << u"tag"_s << cutShort + u"0.0 s of it"_s;
+        << u"in.mp3"_s << QStringList() << 8000 << u"tag"_s << cutShort + u"0.000 ms of it"_s;
     QTest::newRow("Ogg Vorbis cut short") << u"in.ogg"_s << vorbis << 44100 << u"cut"_s << cutShort;
     QTest::newRow("Ogg Vorbis without its last page")
         << u"in.ogg"_s << vorbis << 44100 << u"last page"_s << cutShort;
@@ -251,6 +261,8 @@ void TestPromptConversion::damagedInputIsReported()
         QVERIFY(file.resize(0) && file.seek(0));
         QVERIFY(file.write(QByteArray("ID3\x03\x00\x00\x00\x7F\x7F\x7F", 10)) == 10);
         QVERIFY(file.write(bytes) == bytes.size());
+    } else if (damage.startsWith(u"less "_s)) {
+        QVERIFY(file.resize(file.size() - damage.mid(5).toInt()));
     } else {
         QVERIFY(file.resize(file.size() * 45 / 100));
     }
@@ -375,7 +387,9 @@ void TestPromptConversion::encodedFilesAsTheyAreKept()
         }
         const qsizetype kept = (frameStarts.size() - 1) / 2;
         mp3.truncate(frameStarts[kept + 1]);
-        trueMs = (kept * 576 - delay) * 1000 / 8000;
+        // What is left decodes without the padding, and without the decoder's own delay of
+        // sound, which only the frame after the last one would have brought out.
+        trueMs = (kept * 576 - delay - mp3DecoderDelay) * 1000 / 8000;
     } else if (handling == u"wave"_s) {
         mp3 = mpegWave(mp3);
     } else if (handling == u"id3"_s) {
@@ -647,8 +661,8 @@ void TestPromptConversion::failureTextsAreTheLanguageFiles()
     const QList<LanguageText> texts{
         notAFile(file),
         unreadable(file),
-        damaged(file, 2700, 6000),
-        cutShort(file, 2700),
+        damaged(file, 21600, 48000, 8000),
+        cutShort(file, 21600, 8000),
         notConverted(file, u"reason"_s),
         notEncoded(file, u"reason"_s),
         noDecodedAudio(file),

@@ -56,8 +56,9 @@ private slots:
             QCOMPARE(ivr::sameFileBytes(a, first.size() - 1, b), std::optional<bool>(same));
     }
 
-    // Neither a link as the first file nor a FIFO anywhere makes the comparison wait or read
-    // what it should not.
+    // What is no regular file is never waited on: looked at first, it is refused unopened; put
+    // in a file's place after a listing looked at it, it is opened without blocking and read no
+    // further than the size the listing measured.
     void refusesOrDiffersWithoutWaiting()
     {
         const TemporaryProgramFolder folder;
@@ -68,14 +69,16 @@ private slots:
         QVERIFY(QFile::link(a, link));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
 
-        QCOMPARE(ivr::sameFileBytes(link, a), std::nullopt);
-        QCOMPARE(ivr::sameFileBytes(a, link), std::optional<bool>(true));
+        QCOMPARE(ivr::sameFileBytes(link, a), std::optional<bool>(true));
+        QCOMPARE(ivr::sameFileBytes(link, 6, a), std::nullopt);
+        QCOMPARE(ivr::sameFileBytes(a, 6, link), std::optional<bool>(true));
         QCOMPARE(ivr::sameFileBytes(fifo, a), std::nullopt);
+        QCOMPARE(ivr::sameFileBytes(a, fifo), std::nullopt);
         QCOMPARE(ivr::sameFileBytes(fifo, 6, a), std::nullopt);
-        QCOMPARE(ivr::sameFileBytes(a, fifo), std::optional<bool>(false));
         QCOMPARE(ivr::sameFileBytes(a, 6, fifo), std::optional<bool>(false));
         QCOMPARE(ivr::sameFileBytes(a, folder.filePath(u"none"_s)), std::nullopt);
-        QCOMPARE(ivr::sameFileBytes(a, u"/dev/zero"_s), std::optional<bool>(false));
+        QCOMPARE(ivr::sameFileBytes(a, u"/dev/zero"_s), std::nullopt);
+        QCOMPARE(ivr::sameFileBytes(a, 6, u"/dev/zero"_s), std::optional<bool>(false));
     }
 };
 
