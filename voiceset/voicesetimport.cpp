@@ -133,9 +133,13 @@ public:
             NewFile copy(target, ExistingFile::Keep);
             if (!source.open(QIODevice::ReadOnly) || !copy.open() ||
                 copy.device().write(source.readAll()) != source.size() || !copy.commit()) {
-                // Taken since it was looked at: the next name.
-                if (copy.nameWasTaken())
+                // Taken since it was looked at, by someone else's file: looked at again, as one
+                // that is there.
+                if (copy.nameWasTaken()) {
+                    m_shared->disclaimSharedFile(target);
+                    --n;
                     continue;
+                }
                 throw copyError(sourcePath, target);
             }
             return name;
