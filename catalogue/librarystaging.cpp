@@ -14,6 +14,7 @@
 #include <QSet>
 #include <cerrno>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -35,10 +36,13 @@ constexpr int stagingDigits = 16;
 // written: a folder whose lock file names it is a library whose import never completed.
 constexpr char lockFileName[] = ".import.lock";
 // What an import does in the shared prompt folder, a line each: '+' and the file's path below
-// the program folder for a file it is about to make, '=' for a file that was there and that it
-// uses. The records survive a kill and go with the staging folder.
+// the program folder for a file it is about to make, '-' when that name turned out taken by
+// someone else, '=' for a file that was there and that it uses. The records survive a kill;
+// whoever settles them (the import's clean-up or its completion) removes them under the shared
+// folder's lock, so that nothing is handed to an import that has settled already.
 constexpr char sharedFilesName[] = ".shared-files";
 constexpr char madeMark = '+';
+constexpr char notMadeMark = '-';
 constexpr char usedMark = '=';
 const QString sharedFolder = u"ogm/src/"_s;
 
@@ -81,6 +85,8 @@ SharedFileRecords readRecords(int folder)
                 continue;
             if (line.front() == madeMark)
                 records.made.insert(name);
+            else if (line.front() == notMadeMark)
+                records.made.remove(name);
             else if (line.front() == usedMark)
                 records.used.insert(name);
         }
@@ -179,19 +185,21 @@ void forEachRunningImport(int programFolder, int self, const std::function<void(
     closedir(entries);
 }
 
-// Removes the shared files that the import open as folder made, when no listed library chooses
-// them and no other running import made or uses them; a file another running import uses
-// becomes that import's to remove. Unlinking never follows a link and never leaves the shared
-// folder.
-void removeMadeSharedFiles(int programFolder, int folder, const Installation& installation,
-                           const Catalogue& catalogue)
+// Settles the records of the import open as folder, under the shared folder's lock: removes
+// the shared files it made when no listed library chooses them and no other running import made
+// or uses them; a file another running import uses becomes that import's to settle. The records
+// go before the lock does. Unlinking never follows a link and never leaves the shared folder.
+void settleSharedFiles(int programFolder, int folder, const Installation& installation,
+                       const Catalogue& catalogue)
 {
-    const QSet<QString> made = readRecords(folder).made;
-    if (made.isEmpty())
-        return;
     const SharedFolderLock shared(programFolder);
-    if (shared.folder() < 0)
+    if (shared.folder() < 0) {
+        // No shared folder: nothing there to keep or remove.
+        if (errno == ENOENT)
+            unlinkat(folder, sharedFilesName, 0);
         return;
+    }
+    const QSet<QString> made = readRecords(folder).made;
     // Running imports first: one that completes meanwhile is listed by the time the catalogue
     // is read, since its records go only after its row is written.
     QHash<QString, int> usedByRunning;
@@ -207,8 +215,14 @@ void removeMadeSharedFiles(int programFolder, int folder, const Installation& in
         running << dup(other);
     });
     const std::optional<QSet<QString>> chosen = chosenSharedPrompts(installation, catalogue);
+    if (!chosen) {
+        // A catalogue or library that cannot say keeps the records for the next clean-up.
+        for (int& descriptor : running)
+            closeDescriptor(descriptor);
+        return;
+    }
     for (const QString& name : made) {
-        if (!chosen || chosen->contains(name))
+        if (chosen->contains(name))
             continue;
         if (const auto user = usedByRunning.constFind(name); user != usedByRunning.cend()) {
             // Made by this import and used by that one: that one removes it if it never ends.
@@ -220,6 +234,7 @@ void removeMadeSharedFiles(int programFolder, int folder, const Installation& in
     }
     for (int& descriptor : running)
         closeDescriptor(descriptor);
+    unlinkat(folder, sharedFilesName, 0);
 }
 
 // A lock taken on a lock file that its folder's remover has unlinked meanwhile guards nothing.
@@ -239,7 +254,7 @@ void removeLockedFolder(int programFolder, const QString& programPath, const QBy
     if (folder < 0)
         return;
     // What the import made outside goes first: the records that name it go with the folder.
-    removeMadeSharedFiles(programFolder, folder, installation, catalogue);
+    settleSharedFiles(programFolder, folder, installation, catalogue);
     ::close(folder);
     const QString path = programPath + u'/' + QFile::decodeName(entry);
     const QStringList names =
@@ -257,12 +272,15 @@ void removeLockedFolder(int programFolder, const QString& programPath, const QBy
     ::rmdir(QFile::encodeName(path).constData());
 }
 
-// A listed library whose commit was killed after its row: what it made is the library's now.
-void completeListedLibrary(int folder, int lock)
+// A library whose catalogue row is written: what it made and chose is the library's now; what it
+// made and chose not (a file handed to it while it ran) goes like a failed import's.
+void completeListedLibrary(int programFolder, int folder, int lock,
+                           const Installation& installation, const Catalogue& catalogue)
 {
-    if (::ftruncate(lock, 0) != 0)
+    settleSharedFiles(programFolder, folder, installation, catalogue);
+    if (faccessat(folder, sharedFilesName, F_OK, AT_SYMLINK_NOFOLLOW) == 0 ||
+        ::ftruncate(lock, 0) != 0)
         return;
-    unlinkat(folder, sharedFilesName, 0);
     unlinkat(folder, lockFileName, 0);
 }
 
@@ -313,7 +331,7 @@ void removeLeftovers(int programFolder, const Installation& installation,
             // A library folder is an import's only while its lock file names it and no
             // catalogue row does.
             if (!staging && isListed(catalogue, name))
-                completeListedLibrary(folder, lock);
+                completeListedLibrary(programFolder, folder, lock, installation, catalogue);
             else if (staging || isCommittedAs(lock, entry))
                 removeLockedFolder(programFolder, programPath, entry, installation, catalogue);
         }
@@ -436,17 +454,26 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
     struct stat program;
     if (fstat(m_programFolder, &program) == 0)
         fchmod(m_folder, program.st_mode & 0777);
-    if (!moveWithoutReplacing(path(), target)) {
-        const int error = errno;
-        throw Error(u"The folder %1 of the new library could not be made: %2"_s.arg(
-            QDir::toNativeSeparators(target),
-            error == EEXIST || error == ENOTEMPTY || error == ENOTDIR
-                ? u"a file or folder of that name is there."_s
-                : systemErrorText(error)));
+    std::exception_ptr refused;
+    {
+        // A clean-up looking for running imports and then listed libraries sees this one as
+        // one or the other: a folder being renamed may be missing from a listing.
+        const SharedFolderLock shared(m_programFolder);
+        if (!moveWithoutReplacing(path(), target)) {
+            const int error = errno;
+            throw Error(u"The folder %1 of the new library could not be made: %2"_s.arg(
+                QDir::toNativeSeparators(target),
+                error == EEXIST || error == ENOTEMPTY || error == ENOTDIR
+                    ? u"a file or folder of that name is there."_s
+                    : systemErrorText(error)));
+        }
+        try {
+            m_catalogue.AddLibrary(name, type);
+        } catch (...) {
+            refused = std::current_exception();
+        }
     }
-    try {
-        m_catalogue.AddLibrary(name, type);
-    } catch (...) {
+    if (refused) {
         // A library folder without a catalogue row would block the name for good. It goes back
         // to its staging name, where a kill during the removal leaves a known leftover.
         if (isSameFolder(m_programFolder, entry, m_folder) &&
@@ -455,11 +482,10 @@ void LibraryStaging::commit(const QString& name, LibraryType type)
                                m_catalogue);
             m_staged = false;
         }
-        throw;
+        std::rethrow_exception(refused);
     }
     m_staged = false;
-    // Listed now: complete, and what it made outside is the library's.
-    completeListedLibrary(m_folder, m_lock);
+    completeListedLibrary(m_programFolder, m_folder, m_lock, m_installation, m_catalogue);
     fsync(m_programFolder);
 }
 
@@ -468,6 +494,15 @@ void LibraryStaging::claimSharedFile(const QString& path)
     const QString name = sharedName(path);
     if (!appendRecord(m_folder, madeMark, name, O_CREAT)) {
         throw Error(u"The new library could not note the file %1 it makes: %2"_s.arg(
+            QDir::toNativeSeparators(path), systemErrorText(errno)));
+    }
+}
+
+void LibraryStaging::disclaimSharedFile(const QString& path)
+{
+    const QString name = sharedName(path);
+    if (!appendRecord(m_folder, notMadeMark, name, 0)) {
+        throw Error(u"The new library could not note the file %1 it did not make: %2"_s.arg(
             QDir::toNativeSeparators(path), systemErrorText(errno)));
     }
 }

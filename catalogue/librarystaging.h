@@ -42,8 +42,11 @@ public:
     void commit(const QString& name, LibraryType type);
     // Called before the import makes a file in the shared ogm/src folder: the file goes with the
     // staging when the import never ends, unless a listed library chooses it or another running
-    // import uses it by then, and stays once the commit is complete.
+    // import uses it by then, and stays once the commit is complete if the library chooses it.
     void claimSharedFile(const QString& path);
+    // Called when the file claimed at path was made by someone else first: it is not this
+    // import's to remove.
+    void disclaimSharedFile(const QString& path);
     // Takes a file that is in the shared ogm/src folder for the new library when fits() says so,
     // deciding under the lock that every clean-up of that folder takes: true when it is taken,
     // and from then on no other import's clean-up removes it.

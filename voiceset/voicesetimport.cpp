@@ -150,9 +150,13 @@ public:
             m_shared->claimSharedFile(target);
             NewFile copy(target, ExistingFile::Keep);
             if (!copy.open() || !copyInto(sourcePath, copy.device()) || !copy.commit()) {
-                // Taken since it was looked at: the next name.
-                if (copy.nameWasTaken())
+                // Taken since it was looked at, by someone else's file: looked at again, as one
+                // that is there.
+                if (copy.nameWasTaken()) {
+                    m_shared->disclaimSharedFile(target);
+                    --n;
                     continue;
+                }
                 throw copyError(sourcePath, target);
             }
             return name;

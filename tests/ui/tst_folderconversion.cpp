@@ -65,10 +65,12 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("way");  // picked, folder, speak
         QTest::addColumn<QString>("told"); // %1: the recording's path
-        const QString english = u"\"%1\" is damaged: only 0.4 s of its 1.0 s could be read; "
-                                u"nothing was written."_s;
-        const QString chinese = u"“%1”已损坏：其 1.0 秒中只能读取 0.4 秒；未写入任何文件。"_s;
-        const QString big5 = u"「%1」已損毀：其 1.0 秒中只能讀取 0.4 秒；未寫入任何檔案。"_s;
+        const QString english = u"\"%1\" is damaged: it states 1000.000 ms of sound but holds "
+                                u"400.000 ms, 600.000 ms less; nothing was written."_s;
+        const QString chinese = u"“%1”已损坏：它声明有 1000.000 毫秒的声音，但只有 400.000 毫秒，"
+                                u"少了 600.000 毫秒；未写入任何文件。"_s;
+        const QString big5 = u"「%1」已損毀：它聲明有 1000.000 毫秒的聲音，但只有 400.000 毫秒，"
+                             u"少了 600.000 毫秒；未寫入任何檔案。"_s;
         QTest::newRow("picked, English") << 0 << u"picked"_s << english;
         QTest::newRow("picked, Simplified Chinese") << 1 << u"picked"_s << chinese;
         QTest::newRow("picked, Traditional Chinese") << 2 << u"picked"_s << big5;
