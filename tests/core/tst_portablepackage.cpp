@@ -58,10 +58,11 @@ private slots:
         const QString cli = m_folder + u"/ivrdesk-cli"_s;
         const ProcessResult version =
             runProcess(cli, {u"--version"_s}, environment(), workingFolder);
-        QCOMPARE(version.out, u"ivrdesk-cli "_s + ivr::programVersion() + u'\n');
+        // The first line names the program and its version; copyright and licence follow.
+        QCOMPARE(version.out.section(u'\n', 0, 0), u"ivrdesk-cli "_s + ivr::programVersion());
         const ProcessResult gui =
             runProcess(m_folder + u"/ivrdesk"_s, {u"--version"_s}, environment(), workingFolder);
-        QCOMPARE(gui.out, u"ivrdesk "_s + ivr::programVersion() + u'\n');
+        QCOMPARE(gui.out.section(u'\n', 0, 0), u"ivrdesk "_s + ivr::programVersion());
 
         const ProcessResult plan = runProcess(cli, {u"plan"_s}, environment(), workingFolder);
         QVERIFY2(plan.exitCode == 0, qPrintable(plan.err));
