@@ -146,6 +146,9 @@ private slots:
     void aBurstOfWishesPlaysOnlyTheNewest()
     {
         Fixture fixture;
+        // The first file takes a second to open, longer than the burst however busy the machine
+        // is, so the wishes that follow meet a sound system that is still busy with it.
+        fixture.log->openMs = 1000;
         QSignalSpy ended(&fixture.service, &PlaybackService::ended);
         QList<quint64> playbacks;
         for (int i = 0; i < 200; ++i)
