@@ -194,7 +194,7 @@ void TestDesktopEntry::theEntryStartsTheProgramOfItsFolder()
     QCOMPARE(arguments, QList<QByteArray>{program});
     QCOMPARE(execArguments(rawValue(entry, "Icon")).value(0).isEmpty(), false);
 
-    // Started from the written Exec=, as the specification reads it.
+    // Started from the written Exec=, as the Desktop Entry rules read it.
     QFile::remove(root.filePath(u"started"_s));
     const Run started = run(QFile::decodeName(arguments.first()), {}, environment(root));
     QCOMPARE(started.exitCode, 0);
