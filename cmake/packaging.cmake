@@ -147,7 +147,8 @@ add_custom_command(
     OUTPUT ${IVR_COMPLETION}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:ivrdesk-cli> -DOUTPUT=${IVR_COMPLETION}
         -P ${IVR_PACKAGE_SOURCE}/completion.cmake
-    DEPENDS ivrdesk-cli ${IVR_PACKAGE_SOURCE}/completion.cmake
+    # The program starts on its program folder, so the data is assembled first.
+    DEPENDS ivrdesk-cli ivrdesk_data ${IVR_PACKAGE_SOURCE}/completion.cmake
     COMMENT "Writing the bash completion of ivrdesk-cli"
     VERBATIM)
 add_custom_target(ivrdesk_completion ALL DEPENDS ${IVR_COMPLETION})
@@ -166,7 +167,7 @@ foreach(pair ivrdesk:ivrdesk-cli ivrdesk-cli:ivrdesk)
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
             -DSEE_ALSO=${other} -DOUTPUT=${page} -DGZIP=${IVR_GZIP}
             -P ${IVR_PACKAGE_SOURCE}/manpage.cmake
-        DEPENDS ${program} ${IVR_PACKAGE_SOURCE}/manpage.cmake
+        DEPENDS ${program} ivrdesk_data ${IVR_PACKAGE_SOURCE}/manpage.cmake
         COMMENT "Writing the manual page of ${program}"
         VERBATIM)
     list(APPEND IVR_MANUAL_PAGES ${page})
