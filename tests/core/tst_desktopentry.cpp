@@ -50,7 +50,7 @@ QByteArray rawValue(const QByteArray& entry, const QByteArray& key)
     return {};
 }
 
-// The Desktop Entry specification's rules for Exec, in the order it gives: the escapes of a
+// The Desktop Entry rules for Exec, in the order they are given: the escapes of a
 // string value, then the quoting of arguments, then the field codes ("%%" is a literal "%").
 QList<QByteArray> execArguments(const QByteArray& value)
 {
