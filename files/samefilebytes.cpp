@@ -1,5 +1,6 @@
 #include "files/samefilebytes.h"
 
+#include "files/filedescriptor.h"
 #include "files/regularfile.h"
 
 #include <QByteArray>
@@ -16,28 +17,12 @@ namespace {
 
 constexpr qint64 piece = 256 * 1024;
 
-class Descriptor
+// Opened to be read without blocking, so that a FIFO put in a file's place is never waited on.
+int openToRead(const QString& path, int flags)
 {
-public:
-    Descriptor(const QString& path, int flags)
-        : m_descriptor(::open(QFile::encodeName(path).constData(),
-                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags))
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    bool isOpen() const { return m_descriptor >= 0; }
-
-private:
-    int m_descriptor;
-};
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+}
 
 // One read of up to size bytes; the number read, or -1. A regular file gives fewer than asked
 // only at its end, so one call reads a piece and no second call asks for the end.
@@ -53,7 +38,7 @@ qint64 readOnce(int descriptor, char* buffer, qint64 size)
 
 // Reads both side by side; the last piece asks for one byte more than size, which tells a longer
 // file without reading the rest of it. Nothing when the first does not hold size bytes.
-std::optional<bool> compareOpen(const Descriptor& a, const Descriptor& b, qint64 size)
+std::optional<bool> compareOpen(const FileDescriptor& a, const FileDescriptor& b, qint64 size)
 {
     QByteArray bytesA(std::min(size, piece) + 1, Qt::Uninitialized);
     QByteArray bytesB(std::min(size, piece) + 1, Qt::Uninitialized);
@@ -103,8 +88,8 @@ std::optional<bool> sameFileBytes(const QString& first, qint64 firstSize, const 
         return sameFileBytes(first, second);
     std::optional<bool> same;
     {
-        const Descriptor a(first, O_NOFOLLOW);
-        const Descriptor b(second, 0);
+        const FileDescriptor a(openToRead(first, O_NOFOLLOW));
+        const FileDescriptor b(openToRead(second, 0));
         if (!a.isOpen() || !b.isOpen())
             return std::nullopt;
         same = compareOpen(a, b, firstSize);

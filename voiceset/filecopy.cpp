@@ -1,5 +1,6 @@
 #include "voiceset/filecopy.h"
 
+#include "files/filedescriptor.h"
 #include "files/systemerror.h"
 #include "settings/error.h"
 
@@ -15,33 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace ivr {
 
 namespace {
-
-// Closes on every path out; a failed close of a file written to is reported by the caller.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    bool isOpen() const { return m_descriptor >= 0; }
-    // The result of close(): 0, or -1 with errno set.
-    int close()
-    {
-        const int result = ::close(m_descriptor);
-        m_descriptor = -1;
-        return result;
-    }
-
-private:
-    int m_descriptor;
-};
 
 int openForWriting(const QString& path)
 {
